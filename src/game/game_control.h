@@ -1,0 +1,76 @@
+#pragma once
+
+#include "board.h"
+#include "puzzle.h"
+#include "random.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tallimo {
+
+// Availability of the three commands that the others switch.
+struct TCommands {
+    bool Done = true;
+    bool ClearAll = true;
+    bool Show = true;
+};
+
+// Check marks of the option items; the handlers alone keep one of each group set.
+struct TOptionMarks {
+    bool Size4 = false;
+    bool Size5 = true;
+    bool Size6 = false;
+    bool Level1 = false;
+    bool Level2 = true;
+};
+
+struct TVerdict {
+    bool Solved = false;
+    std::string Text;
+};
+
+// The settings and running state of one game, and the commands on them. The window
+// owns one, routes its events here and shows what these fields say.
+class TGameControl {
+public:
+    // Defaults and the run's only seeding; the window then triggers New.
+    void FormCreate(std::uint64_t seed);
+
+    void mPuzzleNewClick();
+
+    void mOptionsSize4Click() { ChooseSize(4); }
+    void mOptionsSize5Click() { ChooseSize(5); }
+    void mOptionsSize6Click() { ChooseSize(6); }
+    void mOptionsLevel1Click() { ChooseLevel(1); }
+    void mOptionsLevel2Click() { ChooseLevel(2); }
+
+    void laGridClick(int r, int c) { SelectField(board, r, c, iSelRow, iSelCol); }
+    void btNumberClick(const std::string &text) { WriteNumber(board, text, iSelRow, iSelCol); }
+    void btClearAllClick();
+    void btShowClick();
+
+    // Done is split around its message box: the check forgets the selection and
+    // returns the verdict to show; the commands switch once the box is closed.
+    TVerdict btDoneClick();
+    void btDoneBoxClosed(const TVerdict &verdict);
+
+    std::int32_t iNextSize = 5;
+    std::int32_t iSize = 5;
+    std::int32_t iNextLevel = 2;
+    std::int32_t iLevel = 2;
+    std::int32_t iNumbers = 0;
+    std::int32_t iSelRow = -1;
+    std::int32_t iSelCol = -1;
+    TPuzzle aPuzzle{};
+    TBoard board;
+    TCommands commands;
+    TOptionMarks marks;
+    TRandom random;
+
+private:
+    void ChooseSize(int size);
+    void ChooseLevel(int level);
+};
+
+} // namespace tallimo

@@ -1,0 +1,14 @@
+#include "random.h"
+
+#include <chrono>
+
+namespace tallimo {
+
+std::uint64_t TickCountMs()
+{
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+} // namespace tallimo
