@@ -1,0 +1,10 @@
+#pragma once
+
+#include "color.h"
+
+#include <QColor>
+
+inline QColor ToQColor(tallimo::TColor color)
+{
+    return QColor(tallimo::RedOf(color), tallimo::GreenOf(color), tallimo::BlueOf(color));
+}

@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""Plays the real program in an X server: it starts, shows its window with the
+board at its place and size, and ends with exit code 0 when the window is closed.
+
+Run under xvfb-run (no window manager): end_to_end.py BINARY exit|close
+  exit   closes through Puzzle > Exit, picked with a real pointer click and keys
+  close  sends the close request that a window manager's close box sends
+"""
+import ctypes
+import ctypes.util
+import subprocess
+import sys
+import time
+
+x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+
+Window = ctypes.c_ulong
+Atom = ctypes.c_ulong
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+                ("visual", ctypes.c_void_p), ("root", Window), ("class_", ctypes.c_int),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", Window), ("message_type", Atom),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                ("pad", ctypes.c_long * 12)]
+
+
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = Window
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
+                           ctypes.POINTER(ctypes.POINTER(Window)), ctypes.POINTER(ctypes.c_uint)]
+x11.XFetchName.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(ctypes.c_char_p)]
+x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(XWindowAttributes)]
+x11.XInternAtom.restype = Atom
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long,
+                           ctypes.POINTER(XClientMessageEvent)]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+IS_VIEWABLE = 2
+Z_PIXMAP = 2
+CLIENT_MESSAGE = 33
+
+MENU_HEIGHT = 25
+BLACK, WHITE, RED, LIME = 0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+class Screen:
+    def __init__(self):
+        self.display = x11.XOpenDisplay(None)
+        if not self.display:
+            fail("no X display")
+        self.root = x11.XDefaultRootWindow(self.display)
+
+    def top_windows(self):
+        root, parent = Window(), Window()
+        children = ctypes.POINTER(Window)()
+        count = ctypes.c_uint()
+        x11.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+                       ctypes.byref(children), ctypes.byref(count))
+        return [children[i] for i in range(count.value)]
+
+    def find_viewable(self, title):
+        for window in self.top_windows():
+            name = ctypes.c_char_p()
+            if x11.XFetchName(self.display, window, ctypes.byref(name)) and name.value:
+                attributes = self.attributes(window)
+                if name.value.decode() == title and attributes.map_state == IS_VIEWABLE:
+                    return window
+        return None
+
+    def attributes(self, window):
+        attributes = XWindowAttributes()
+        x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes))
+        return attributes
+
+    def pixel(self, x, y):
+        image = x11.XGetImage(self.display, self.root, x, y, 1, 1, 0xFFFFFFFF, Z_PIXMAP)
+        if not image:
+            fail("cannot read the screen at %d, %d" % (x, y))
+        data = ctypes.cast(image, ctypes.POINTER(ctypes.c_void_p))[2]  # XImage.data
+        return ctypes.cast(data, ctypes.POINTER(ctypes.c_uint32))[0] & 0xFFFFFF
+
+    def click(self, x, y):
+        xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        xtst.XTestFakeButtonEvent(self.display, 1, True, 0)
+        xtst.XTestFakeButtonEvent(self.display, 1, False, 0)
+        x11.XFlush(self.display)
+
+    def key(self, name):
+        code = x11.XKeysymToKeycode(self.display, x11.XStringToKeysym(name.encode()))
+        xtst.XTestFakeKeyEvent(self.display, code, True, 0)
+        xtst.XTestFakeKeyEvent(self.display, code, False, 0)
+        x11.XFlush(self.display)
+
+    def request_close(self, window):
+        event = XClientMessageEvent()
+        event.type = CLIENT_MESSAGE
+        event.window = window
+        event.message_type = x11.XInternAtom(self.display, b"WM_PROTOCOLS", False)
+        event.format = 32
+        event.data[0] = x11.XInternAtom(self.display, b"WM_DELETE_WINDOW", False)
+        x11.XSendEvent(self.display, window, False, 0, ctypes.byref(event))
+        x11.XFlush(self.display)
+
+
+def wait_for(predicate, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    fail("timed out waiting for " + what)
+
+
+def check_board(screen, left, top):
+    """The 5 x 5 board of the first puzzle: black and white squares, none selected,
+    and nothing drawn where the sixth row and column would be."""
+    fills = []
+    for r in range(6):
+        for c in range(6):
+            fill = screen.pixel(left + 8 + 60 * c + 4, top + MENU_HEIGHT + 200 + 60 * r + 4)
+            if r < 5 and c < 5:
+                if fill not in (BLACK, WHITE):
+                    fail("field %d%d shows %06x" % (r, c, fill))
+                fills.append(fill)
+            elif fill in (BLACK, WHITE):
+                fail("unused field %d%d is drawn" % (r, c))
+    blacks = fills.count(BLACK)
+    if blacks not in (5, 10):  # 5 x 5 at Level 2 has 3 or 4 white fields per row
+        fail("%d black fields on the first board" % blacks)
+
+
+def main():
+    binary, mode = sys.argv[1], sys.argv[2]
+    screen = Screen()
+    program = subprocess.Popen([binary])
+    try:
+        window = wait_for(lambda: program.poll() is None and screen.find_viewable("Tallimo"), 20,
+                          "the window")
+        attributes = screen.attributes(window)
+        if (attributes.x, attributes.y, attributes.width, attributes.height) != (314, 8, 1040, 592):
+            fail("window at %d, %d size %d x %d" % (attributes.x, attributes.y, attributes.width,
+                                                    attributes.height))
+        time.sleep(0.5)  # let the first paint land
+        check_board(screen, attributes.x, attributes.y)
+
+        if mode == "exit":
+            screen.click(attributes.x + 25, attributes.y + 12)  # the Puzzle menu's title
+            time.sleep(0.5)
+            for key in ("Down", "Down", "Return"):  # New, Exit
+                screen.key(key)
+                time.sleep(0.1)
+        else:
+            screen.request_close(window)
+        code = program.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        fail("the program did not end after the window was closed")
+    finally:
+        if program.poll() is None:
+            program.kill()
+    if code != 0:
+        fail("exit code %d" % code)
+    print("PASS: %s ended the program with exit code 0" % mode)
+
+
+if __name__ == "__main__":
+    main()
