@@ -17,13 +17,13 @@ inline QString CopyrightText()
                           "\"Sum Squares\". It seems that the puzzle was not invented by the "
                           "site's author, but first published in the puzzle magazine Number "
                           "Nook Monthly, and it is probably in the public domain. Tallimo itself "
-                          "is freeware and open source, like all programs on the Example Games "
+                          "is freeware and open source, like all programs on the Tallimo developers' "
                           "website (%3).")
         .arg(kWebsiteTitle, kWebsiteUrl, kAuthorWebsiteUrl);
 }
 
 // The About box's version line.
 inline const QString kVersionLine =
-    QStringLiteral("Version 1.2, by the Example Games team, 2025 - 2026.");
+    QStringLiteral("Version 1.2, by the Tallimo developers, 2025 - 2026.");
 
 }  // namespace credits

@@ -458,7 +458,7 @@ void TfTallimoTest::boxesShowTheirTexts_data()
         << "mHelpAbout" << "About \"Tallimo\""
         << "Logic game: Tallimo.\r\nFill the white grid fields with numbers from 1 to N, in a "
            "way, that the numbers in the colored fields are the sums of the numbers in the white "
-           "neighbor-fields.\r\n\r\nVersion 1.2, by the Example Games team, 2025 - 2026.\r\nSee "
+           "neighbor-fields.\r\n\r\nVersion 1.2, by the Tallimo developers, 2025 - 2026.\r\nSee "
            "also: Source and copyright.";
 }
 
