@@ -13,12 +13,13 @@ inline const QString kAuthorWebsiteUrl = QStringLiteral("https://games.example.o
 // One paragraph, no line breaks.
 inline QString CopyrightText()
 {
-    return QStringLiteral("This puzzle type was found on the %1 website (%2), where it is called "
-                          "\"Sum Squares\". It seems that the puzzle was not invented by the "
-                          "site's author, but first published in the puzzle magazine Number "
-                          "Nook Monthly, and it is probably in the public domain. Tallimo itself "
-                          "is freeware and open source, like all programs on the Tallimo developers' "
-                          "website (%3).")
+    return QStringLiteral(
+               "This puzzle type was found on the %1 website (%2), where it is called "
+               "\"Sum Squares\". It seems that the puzzle was not invented by the "
+               "site's author, but first published in the puzzle magazine Number "
+               "Nook Monthly, and it is probably in the public domain. Tallimo itself "
+               "is freeware and open source, like all programs on the Tallimo developers' "
+               "website (%3).")
         .arg(kWebsiteTitle, kWebsiteUrl, kAuthorWebsiteUrl);
 }
 
@@ -26,4 +27,4 @@ inline QString CopyrightText()
 inline const QString kVersionLine =
     QStringLiteral("Version 1.2, by the Tallimo developers, 2025 - 2026.");
 
-}  // namespace credits
+} // namespace credits

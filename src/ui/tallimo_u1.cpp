@@ -75,18 +75,18 @@ QFont PixelFont(const QFont &base, int pixelHeight, bool bold)
 
 using THandler = void (TfTallimo::*)();
 
+// clang-format off
 #define TALLIMO_FIELD_ROW(r)                                                                       \
-    std::array<THandler, kMaxSize>                                                                 \
-    {                                                                                              \
+    std::array<THandler, kMaxSize>{                                                                \
         &TfTallimo::laGrid##r##0Click, &TfTallimo::laGrid##r##1Click,                              \
-            &TfTallimo::laGrid##r##2Click, &TfTallimo::laGrid##r##3Click,                          \
-            &TfTallimo::laGrid##r##4Click, &TfTallimo::laGrid##r##5Click                           \
-    }
+        &TfTallimo::laGrid##r##2Click, &TfTallimo::laGrid##r##3Click,                              \
+        &TfTallimo::laGrid##r##4Click, &TfTallimo::laGrid##r##5Click}
 
 const std::array<std::array<THandler, kMaxSize>, kMaxSize> kFieldClicks = {
     TALLIMO_FIELD_ROW(0), TALLIMO_FIELD_ROW(1), TALLIMO_FIELD_ROW(2),
     TALLIMO_FIELD_ROW(3), TALLIMO_FIELD_ROW(4), TALLIMO_FIELD_ROW(5),
 };
+// clang-format on
 
 #undef TALLIMO_FIELD_ROW
 
@@ -113,7 +113,7 @@ QPlainTextEdit *CreateMemo(QWidget *client, const char *name, const QStringList 
     return memo;
 }
 
-}  // namespace
+} // namespace
 
 TfTallimo::TfTallimo(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -239,8 +239,7 @@ void TfTallimo::CreateMenu()
     };
 
     QMenu *mPuzzle = addMenu("mPuzzle", QStringLiteral("Puzzle"));
-    mPuzzleNew = addItem(mPuzzle, "mPuzzleNew", QStringLiteral("New"),
-                         &TfTallimo::mPuzzleNewClick);
+    mPuzzleNew = addItem(mPuzzle, "mPuzzleNew", QStringLiteral("New"), &TfTallimo::mPuzzleNewClick);
     addItem(mPuzzle, "mPuzzleExit", QStringLiteral("Exit"), &TfTallimo::mPuzzleExitClick);
 
     QMenu *mOptions = addMenu("mOptions", QStringLiteral("Options"));
@@ -264,8 +263,8 @@ void TfTallimo::CreateMenu()
     QMenu *mHelp = addMenu("mHelp", QStringLiteral("Help"));
     addItem(mHelp, "mHelpCopyright", QStringLiteral("Source and copyright"),
             &TfTallimo::mHelpCopyrightClick);
-    addItem(mHelp, "mHelpWebsite", QLatin1Char('"') + credits::kWebsiteTitle +
-                                       QStringLiteral("\" website"),
+    addItem(mHelp, "mHelpWebsite",
+            QLatin1Char('"') + credits::kWebsiteTitle + QStringLiteral("\" website"),
             &TfTallimo::mHelpWebsiteClick);
     mHelp->addSeparator()->setObjectName(QStringLiteral("MenuItem1"));
     addItem(mHelp, "mHelpAbout", QStringLiteral("About"), &TfTallimo::mHelpAboutClick);
@@ -294,7 +293,10 @@ void TfTallimo::mPuzzleNewClick()
     ShowCommands();
 }
 
-void TfTallimo::mPuzzleExitClick() { close(); }
+void TfTallimo::mPuzzleExitClick()
+{
+    close();
+}
 
 void TfTallimo::mOptionsSize4Click()
 {
@@ -326,7 +328,10 @@ void TfTallimo::mOptionsLevel2Click()
     ShowMarks();
 }
 
-void TfTallimo::mHelpCopyrightClick() { showMessage(kTitle, credits::CopyrightText()); }
+void TfTallimo::mHelpCopyrightClick()
+{
+    showMessage(kTitle, credits::CopyrightText());
+}
 
 void TfTallimo::mHelpWebsiteClick()
 {
@@ -351,11 +356,26 @@ void TfTallimo::WriteNumberText(const std::string &text)
     ShowBoard();
 }
 
-void TfTallimo::bt1Click() { WriteNumberText("1"); }
-void TfTallimo::bt2Click() { WriteNumberText("2"); }
-void TfTallimo::bt3Click() { WriteNumberText("3"); }
-void TfTallimo::bt4Click() { WriteNumberText("4"); }
-void TfTallimo::btClearClick() { WriteNumberText(""); }
+void TfTallimo::bt1Click()
+{
+    WriteNumberText("1");
+}
+void TfTallimo::bt2Click()
+{
+    WriteNumberText("2");
+}
+void TfTallimo::bt3Click()
+{
+    WriteNumberText("3");
+}
+void TfTallimo::bt4Click()
+{
+    WriteNumberText("4");
+}
+void TfTallimo::btClearClick()
+{
+    WriteNumberText("");
+}
 
 void TfTallimo::btClearAllClick()
 {

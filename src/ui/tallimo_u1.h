@@ -17,6 +17,7 @@ class TFieldCaption;
 class TFieldShape;
 
 // Declares the click handler of every caption of row r, named after its caption.
+// clang-format off
 #define TALLIMO_FIELD_CLICKS(r)                                                                    \
     void laGrid##r##0Click() { laGridClick(r, 0); }                                                \
     void laGrid##r##1Click() { laGridClick(r, 1); }                                                \
@@ -24,6 +25,7 @@ class TFieldShape;
     void laGrid##r##3Click() { laGridClick(r, 3); }                                                \
     void laGrid##r##4Click() { laGridClick(r, 4); }                                                \
     void laGrid##r##5Click() { laGridClick(r, 5); }
+// clang-format on
 
 // The game's only window. It places the controls, routes every event to the game
 // control object and shows what that object says; it decides no rule itself.

@@ -30,7 +30,7 @@ QString GridName(const char *prefix, int r, int c)
     return QLatin1String(prefix) + QString::number(r) + QString::number(c);
 }
 
-}  // namespace
+} // namespace
 
 // Records the addresses that the program asks the desktop to open.
 class TUrlRecorder : public QObject {
@@ -120,7 +120,10 @@ void TfTallimoTest::init()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
 
-void TfTallimoTest::cleanup() { window.reset(); }
+void TfTallimoTest::cleanup()
+{
+    window.reset();
+}
 
 void TfTallimoTest::newPuzzle(std::uint64_t seed, int size, int level)
 {
@@ -186,15 +189,24 @@ void TfTallimoTest::controlsShowTheirTexts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("title") << "StaticText1" << "Logic game: Tallimo.";
-    QTest::newRow("show") << "btShow" << "Show";
-    QTest::newRow("done") << "btDone" << "Done";
-    QTest::newRow("1") << "bt1" << "1";
-    QTest::newRow("2") << "bt2" << "2";
-    QTest::newRow("3") << "bt3" << "3";
-    QTest::newRow("4") << "bt4" << "4";
-    QTest::newRow("clear") << "btClear" << "Clear";
-    QTest::newRow("clear all") << "btClearAll" << "Clear all";
+    QTest::newRow("title") << "StaticText1"
+                           << "Logic game: Tallimo.";
+    QTest::newRow("show") << "btShow"
+                          << "Show";
+    QTest::newRow("done") << "btDone"
+                          << "Done";
+    QTest::newRow("1") << "bt1"
+                       << "1";
+    QTest::newRow("2") << "bt2"
+                       << "2";
+    QTest::newRow("3") << "bt3"
+                       << "3";
+    QTest::newRow("4") << "bt4"
+                       << "4";
+    QTest::newRow("clear") << "btClear"
+                           << "Clear";
+    QTest::newRow("clear all") << "btClearAll"
+                               << "Clear all";
 }
 
 void TfTallimoTest::controlsShowTheirTexts()
@@ -314,8 +326,8 @@ void TfTallimoTest::menuHasItemsMarksAndNoShortcuts()
     QCOMPARE(texts(itemsOf(options)), (QStringList{"Puzzle size", "Difficulty"}));
     QCOMPARE(texts(itemsOf(size)), (QStringList{"4 x 4[ ]", "5 x 5[x]", "6 x 6[ ]"}));
     QCOMPARE(texts(itemsOf(level)), (QStringList{"Level 1[ ]", "Level 2[x]"}));
-    QCOMPARE(texts(itemsOf(help)), (QStringList{"Source and copyright",
-                                                 "\"Puzzle Lantern\" website", "-", "About"}));
+    QCOMPARE(texts(itemsOf(help)),
+             (QStringList{"Source and copyright", "\"Puzzle Lantern\" website", "-", "About"}));
     QVERIFY(!action("MenuItem1")->text().contains(QLatin1Char('&')));
 
     for (QAction *item : window->findChildren<QAction *>()) {
@@ -455,7 +467,8 @@ void TfTallimoTest::boxesShowTheirTexts_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::newRow("about")
-        << "mHelpAbout" << "About \"Tallimo\""
+        << "mHelpAbout"
+        << "About \"Tallimo\""
         << "Logic game: Tallimo.\r\nFill the white grid fields with numbers from 1 to N, in a "
            "way, that the numbers in the colored fields are the sums of the numbers in the white "
            "neighbor-fields.\r\n\r\nVersion 1.2, by the Tallimo developers, 2025 - 2026.\r\nSee "
