@@ -52,7 +52,10 @@ QString GridName(const char *prefix, int r, int c)
     return QLatin1String(prefix) + QString::number(r) + QString::number(c);
 }
 
-bool InUse(const TGameControl &game, int r, int c) { return r < game.iSize && c < game.iSize; }
+bool InUse(const TGameControl &game, int r, int c)
+{
+    return r < game.iSize && c < game.iSize;
+}
 
 bool SameBoard(const TBoard &a, const TBoard &b)
 {
@@ -94,7 +97,7 @@ void QuietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
     previousHandler(type, context, message);
 }
 
-}  // namespace
+} // namespace
 
 class TRandomPlayTest : public QObject {
     Q_OBJECT
@@ -163,6 +166,8 @@ private:
     QList<TBox> boxes;
     TExpected expected;
     std::array<std::array<bool, kMaxSize>, kMaxSize> wasRed{};
+    long long eventCount = 0;
+    std::array<std::array<int, 2>, 3> newCount{};
 };
 
 void TRandomPlayTest::initTestCase()
@@ -207,6 +212,7 @@ void TRandomPlayTest::randomPlayKeepsTheRules()
     const std::uint64_t count = EnvNumber("TALLIMO_PLAY_SEQUENCES", 10000);
     for (std::uint64_t seed = first; seed < first + count; ++seed) {
         RunSequence(seed);
+        eventCount += events.size();
         if (!failure.isEmpty()) {
             QString report = QStringLiteral("seed %1: %2\nreplay with TALLIMO_PLAY_SEED=%1 "
                                             "TALLIMO_PLAY_SEQUENCES=1\nevents:\n")
@@ -217,6 +223,15 @@ void TRandomPlayTest::randomPlayKeepsTheRules()
             QFAIL(qPrintable(report));
         }
     }
+    QString mix;
+    for (int size = 4; size <= 6; ++size)
+        for (int level = 1; level <= 2; ++level)
+            mix += QStringLiteral(" %1x%1 L%2: %3")
+                       .arg(size)
+                       .arg(level)
+                       .arg(newCount[size - 4][level - 1]);
+    qInfo("%llu sequences, %lld events; News by size and level:%s",
+          static_cast<unsigned long long>(count), eventCount, qPrintable(mix));
 }
 
 // Every sequence starts from a New of its own, so its seed alone replays it.
@@ -299,7 +314,8 @@ void TRandomPlayTest::ClickField(int r, int c, int dx, int dy)
 
     const bool onCaption = InUse(before, r, c) && dy >= kCaptionTop && dy < kCaptionBottom;
     if (onCaption != (target == captions[r][c]))
-        Fail(QStringLiteral("the point hit %1, not the caption it lies on").arg(target->objectName()));
+        Fail(QStringLiteral("the point hit %1, not the caption it lies on")
+                 .arg(target->objectName()));
     const TColor fill = before.board.shGrid[r][c].BrushColor;
     if (!onCaption || fill == clBlack) {
         CheckNoChange(before, QStringLiteral("a click off any white caption"));
@@ -315,9 +331,9 @@ void TRandomPlayTest::ClickField(int r, int c, int dx, int dy)
             for (int l = 0; l < kMaxSize; ++l) {
                 const bool involved =
                     (k == r && l == c) || (k == before.iSelRow && l == before.iSelCol);
-                if (!involved && (before.board.shGrid[k][l].BrushColor !=
-                                      game.board.shGrid[k][l].BrushColor ||
-                                  before.board.laGrid[k][l].Caption != game.board.laGrid[k][l].Caption))
+                if (!involved &&
+                    (before.board.shGrid[k][l].BrushColor != game.board.shGrid[k][l].BrushColor ||
+                     before.board.laGrid[k][l].Caption != game.board.laGrid[k][l].Caption))
                     Fail(QStringLiteral("field %1 %2 changed on a click elsewhere").arg(k).arg(l));
             }
         }
@@ -342,21 +358,23 @@ void TRandomPlayTest::ClickButton(QPushButton *button)
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(client, point));
 
     const TGameControl &game = window->game();
-    const bool isNumber = std::find(numberButtons.begin(), numberButtons.end(), button) !=
-                          numberButtons.end();
-    const bool selectedRed = before.iSelRow != -1 &&
-                             before.board.shGrid[before.iSelRow][before.iSelCol].BrushColor == clRed;
+    const bool isNumber =
+        std::find(numberButtons.begin(), numberButtons.end(), button) != numberButtons.end();
+    const bool selectedRed =
+        before.iSelRow != -1 &&
+        before.board.shGrid[before.iSelRow][before.iSelCol].BrushColor == clRed;
     if (isNumber && !selectedRed) {
         CheckNoChange(before, QStringLiteral("a number button without a red selection"));
     } else if (isNumber) {
-        const std::string text = button == numberButtons[4] ? std::string()
-                                                            : button->text().toStdString();
+        const std::string text =
+            button == numberButtons[4] ? std::string() : button->text().toStdString();
         TGameControl want = before;
         want.board.laGrid[before.iSelRow][before.iSelCol].Caption = text;
         want.board.shGrid[before.iSelRow][before.iSelCol].BrushColor =
             text.empty() ? clWhite : clLime;
         if (!SameState(want, game))
-            Fail(QStringLiteral("%1 did not write just the selected field").arg(button->objectName()));
+            Fail(QStringLiteral("%1 did not write just the selected field")
+                     .arg(button->objectName()));
     } else if (!enabled) {
         CheckNoChange(before, QStringLiteral("a disabled button"));
         if (boxes.size() != boxesBefore)
@@ -463,8 +481,11 @@ void TRandomPlayTest::NewPuzzle()
                          .arg(game.iSize)
                          .arg(game.iLevel)
                          .arg(game.iNumbers);
-    if (game.iSize != before.iNextSize || game.iLevel != before.iNextLevel)
+    if (game.iSize != before.iNextSize || game.iLevel != before.iNextLevel) {
         Fail(QStringLiteral("New did not take the chosen size and level"));
+        return;
+    }
+    ++newCount[game.iSize - 4][game.iLevel - 1];
     RecordNew();
     for (int r = 0; r < game.iSize; ++r)
         for (int c = 0; c < game.iSize; ++c)
@@ -541,8 +562,7 @@ void TRandomPlayTest::CheckState()
 
     const TCommands &commands = game.commands;
     if (commands.Done != expected.commands.Done ||
-        commands.ClearAll != expected.commands.ClearAll ||
-        commands.Show != expected.commands.Show)
+        commands.ClearAll != expected.commands.ClearAll || commands.Show != expected.commands.Show)
         Fail(QStringLiteral("commands Done %1, Clear all %2, Show %3; expected %4 %5 %6")
                  .arg(commands.Done)
                  .arg(commands.ClearAll)
@@ -601,8 +621,8 @@ void TRandomPlayTest::CheckFields()
                 Fail(QStringLiteral("white text on a white field") + where());
             if ((fill == clWhite) != caption.Caption.empty() && fill != clRed)
                 Fail(QStringLiteral("fill and number disagree") + where());
-            if (!caption.Caption.empty() &&
-                (caption.Caption.size() != 1 || caption.Caption[0] < '1' || caption.Caption[0] > '4'))
+            if (!caption.Caption.empty() && (caption.Caption.size() != 1 ||
+                                             caption.Caption[0] < '1' || caption.Caption[0] > '4'))
                 Fail(QStringLiteral("caption \"%1\"").arg(caption.Caption.c_str()) + where());
 
             // Red is the selection, or once after Done the field that was selected then.
@@ -639,7 +659,8 @@ void TRandomPlayTest::CheckWidgets()
                 Fail(QStringLiteral("the window shows another fill") + where());
             if (captions[r][c]->text() != QString::fromStdString(caption.Caption))
                 Fail(QStringLiteral("the window shows another number") + where());
-            if (captions[r][c]->palette().color(QPalette::WindowText) != ToQColor(caption.FontColor))
+            if (captions[r][c]->palette().color(QPalette::WindowText) !=
+                ToQColor(caption.FontColor))
                 Fail(QStringLiteral("the window shows another text colour") + where());
         }
     }
@@ -649,8 +670,8 @@ void TRandomPlayTest::CheckWidgets()
         Fail(QStringLiteral("the buttons' enabled states differ from the commands"));
     const std::array<bool, 5> marks = {game.marks.Size4, game.marks.Size5, game.marks.Size6,
                                        game.marks.Level1, game.marks.Level2};
-    const std::array<QAction *, 5> items = {sizeItems[0], sizeItems[1], sizeItems[2],
-                                            levelItems[0], levelItems[1]};
+    const std::array<QAction *, 5> items = {sizeItems[0], sizeItems[1], sizeItems[2], levelItems[0],
+                                            levelItems[1]};
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i]->isChecked() != marks[i])
             Fail(QStringLiteral("%1 shows another check mark").arg(items[i]->objectName()));
