@@ -27,6 +27,19 @@ bool IsBlack(const TBoard &board, int r, int c)
     return board.shGrid[r][c].BrushColor == clBlack;
 }
 
+// No other white field of the row or column holds the number of white field (r, c).
+bool NumberUnique(const TBoard &board, const TValues &v, int iSize, int r, int c)
+{
+    bool unique = true;
+    for (int k = 0; k < iSize; ++k)
+        if (k != r && !IsBlack(board, k, c) && v[k][c] == v[r][c])
+            unique = false;
+    for (int l = 0; l < iSize; ++l)
+        if (l != c && !IsBlack(board, r, l) && v[r][l] == v[r][c])
+            unique = false;
+    return unique;
+}
+
 bool NumbersValid(const TBoard &board, const TValues &v, int iSize, std::int32_t iNumbers)
 {
     bool verdict = true;
@@ -38,37 +51,34 @@ bool NumbersValid(const TBoard &board, const TValues &v, int iSize, std::int32_t
                 verdict = false;
                 continue;
             }
-            for (int k = 0; k < iSize; ++k)
-                if (k != r && !IsBlack(board, k, c) && v[k][c] == v[r][c])
-                    verdict = false;
-            for (int l = 0; l < iSize; ++l)
-                if (l != c && !IsBlack(board, r, l) && v[r][l] == v[r][c])
-                    verdict = false;
+            if (!NumberUnique(board, v, iSize, r, c))
+                verdict = false;
         }
     }
     return verdict;
 }
 
+std::int32_t WhiteNeighbourSum(const TBoard &board, const TValues &v, int iSize, int r, int c)
+{
+    std::int32_t total = 0;
+    for (int k = r - 1; k <= r + 1; ++k) {
+        for (int l = c - 1; l <= c + 1; ++l) {
+            if (k < 0 || k >= iSize || l < 0 || l >= iSize || (k == r && l == c))
+                continue;
+            if (!IsBlack(board, k, l))
+                total += v[k][l];
+        }
+    }
+    return total;
+}
+
 bool SumsValid(const TBoard &board, const TValues &v, int iSize, const TPuzzle &aPuzzle)
 {
     bool verdict = true;
-    for (int r = 0; r < iSize; ++r) {
-        for (int c = 0; c < iSize; ++c) {
-            if (!IsBlack(board, r, c))
-                continue;
-            std::int32_t total = 0;
-            for (int k = r - 1; k <= r + 1; ++k) {
-                for (int l = c - 1; l <= c + 1; ++l) {
-                    if (k < 0 || k >= iSize || l < 0 || l >= iSize || (k == r && l == c))
-                        continue;
-                    if (!IsBlack(board, k, l))
-                        total += v[k][l];
-                }
-            }
-            if (aPuzzle[r][c] != total)
+    for (int r = 0; r < iSize; ++r)
+        for (int c = 0; c < iSize; ++c)
+            if (IsBlack(board, r, c) && aPuzzle[r][c] != WhiteNeighbourSum(board, v, iSize, r, c))
                 verdict = false;
-        }
-    }
     return verdict;
 }
 

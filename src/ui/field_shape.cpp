@@ -18,7 +18,7 @@ void TFieldShape::setBrushColor(tallimo::TColor color)
     update();
 }
 
-void TFieldShape::paintEvent(QPaintEvent *)
+void TFieldShape::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(brushColor_));

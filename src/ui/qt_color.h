@@ -6,5 +6,5 @@
 
 inline QColor ToQColor(tallimo::TColor color)
 {
-    return QColor(tallimo::RedOf(color), tallimo::GreenOf(color), tallimo::BlueOf(color));
+    return {tallimo::RedOf(color), tallimo::GreenOf(color), tallimo::BlueOf(color)};
 }

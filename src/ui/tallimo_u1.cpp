@@ -281,7 +281,8 @@ void TfTallimo::FormCreate()
 void TfTallimo::changeEvent(QEvent *event)
 {
     // The window can be resized but not maximised, whoever asks for it.
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+    if (event->type() == QEvent::WindowStateChange &&
+        windowState().testFlag(Qt::WindowMaximized))
         setWindowState(windowState() & ~Qt::WindowMaximized);
     QMainWindow::changeEvent(event);
 }
