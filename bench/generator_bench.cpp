@@ -46,21 +46,29 @@ std::uint64_t Reference(TPuzzle &aPuzzle, int numbers, int size, TRandom &random
     return FillPuzzleReference(aPuzzle, numbers, size, random);
 }
 
-void BM_GeneratePuzzle(benchmark::State &state) { RunGenerator<Production>(state); }
-void BM_GeneratePuzzleReference(benchmark::State &state) { RunGenerator<Reference>(state); }
+void BM_GeneratePuzzle(benchmark::State &state)
+{
+    RunGenerator<Production>(state);
+}
+void BM_GeneratePuzzleReference(benchmark::State &state)
+{
+    RunGenerator<Reference>(state);
+}
 
 // A puzzle of 6 x 6, N = 4 takes millions of attempts and its count is geometric,
 // so those runs get more time for a time per puzzle worth reading.
 void Sizes(benchmark::internal::Benchmark *bench)
 {
     for (const auto &[size, numbers] :
-         {std::pair{4, 2}, {4, 3}, {5, 2}, {5, 3}, {5, 4}, {6, 2}, {6, 3}, {6, 4}})
+         {std::pair{4, 2}, {4, 3}, {5, 2}, {5, 3}, {5, 4}, {6, 2}, {6, 3}})
         bench->Args({size, numbers});
     bench->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(BM_GeneratePuzzle)->Apply(Sizes);
+BENCHMARK(BM_GeneratePuzzle)->Args({6, 4})->Unit(benchmark::kMillisecond)->MinTime(20);
 BENCHMARK(BM_GeneratePuzzleReference)->Apply(Sizes);
+BENCHMARK(BM_GeneratePuzzleReference)->Args({6, 4})->Unit(benchmark::kMillisecond)->MinTime(5);
 
 // Timing a wrong generator is worthless: the two must agree puzzle for puzzle and
 // draw for draw before anything is measured.
@@ -73,8 +81,8 @@ bool AgreesWithReference()
             const std::uint64_t fastAttempts = FillPuzzle(a, numbers, size, fast);
             const std::uint64_t plainAttempts = FillPuzzleReference(b, numbers, size, plain);
             if (a != b || fastAttempts != plainAttempts || fast.State() != plain.State()) {
-                std::fprintf(stderr, "generators disagree for %d/%d, seed %llu\n", size,
-                             numbers, static_cast<unsigned long long>(seed));
+                std::fprintf(stderr, "generators disagree for %d/%d, seed %llu\n", size, numbers,
+                             static_cast<unsigned long long>(seed));
                 return false;
             }
         }

@@ -67,7 +67,10 @@ inline void ComputeSums(TPuzzle &aPuzzle, int size)
 namespace detail {
 
 template <class Random>
-concept SkippingRandom = requires(Random &random, std::uint64_t draws) { random.Skip(draws); };
+concept SkippingRandom = requires(Random &random, std::uint64_t draws)
+{
+    random.Skip(draws);
+};
 
 // Redraws while the column is already taken in this row, as the procedure does.
 template <class Random> int DrawFreeColumn(std::uint32_t taken, int size, Random &random)
@@ -122,8 +125,8 @@ std::uint64_t FillPuzzleAttempts(TPuzzle &aPuzzle, int numbers, int size, Random
             ok = false;
             for (++n; n < numbers; ++n)
                 DrawFreeColumn(taken, size, random);
-            const auto later = static_cast<std::uint64_t>(numbers) *
-                               static_cast<std::uint64_t>(size - 1 - r);
+            const auto later =
+                static_cast<std::uint64_t>(numbers) * static_cast<std::uint64_t>(size - 1 - r);
             if constexpr (SkippingRandom<Random>) {
                 random.Skip(later);
             } else {
