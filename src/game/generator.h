@@ -9,9 +9,14 @@
 //
 // The draws are part of the contract: one for N, then every column draw of every
 // attempt in row-major order, redraws and the rest of a failed attempt included.
+// GeneratePuzzleReference (generator_reference.h) is that procedure written out
+// plainly; GeneratePuzzle takes the same draws and gives the same puzzle, only
+// faster, because New runs on the UI thread and s = 6, N = 4 is the bulk of it.
 
 #include "puzzle.h"
+#include "random.h"
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 
@@ -59,40 +64,108 @@ inline void ComputeSums(TPuzzle &aPuzzle, int size)
     }
 }
 
-// The procedure written as plainly as it reads; the measure for the production
-// generator, which must take the same draws and give the same puzzle.
+namespace detail {
+
 template <class Random>
-void GeneratePuzzleReference(TPuzzle &aPuzzle, std::int32_t &iNumbers, int size, int level,
-                             Random &random)
+concept SkippingRandom = requires(Random &random, std::uint64_t draws)
 {
-    iNumbers = DrawNumbers(size, level, random);
-    bool ok = false;
-    while (!ok) {
+    random.Skip(draws);
+};
+
+// Redraws while the column is already taken in this row, as the procedure does.
+template <class Random> int DrawFreeColumn(std::uint32_t taken, int size, Random &random)
+{
+    int c = 0;
+    do {
+        c = random.Draw(size);
+    } while ((taken >> c) & 1u);
+    return c;
+}
+
+// An attempt's board is kept as bit masks: for each number the columns that hold
+// it, for the current row the columns taken. A clash is then one AND instead of a
+// scan down the column, and only the successful attempt is written to aPuzzle.
+template <class Random>
+std::uint64_t FillPuzzleAttempts(TPuzzle &aPuzzle, int numbers, int size, Random &random)
+{
+    std::array<std::array<int, kMaxSize>, kMaxSize> columnOf{}; // [row][number - 1]
+    std::uint64_t attempts = 0;
+    for (bool ok = false; !ok;) {
+        ++attempts;
+        std::array<std::uint32_t, kMaxSize> holding{}; // [number - 1]: columns with it
+
+        // Nothing is above row 0, so it never clashes.
+        std::uint32_t taken = 0;
+        for (int n = 0; n < numbers; ++n) {
+            const int c = DrawFreeColumn(taken, size, random);
+            taken |= 1u << c;
+            holding[n] = 1u << c;
+            columnOf[0][n] = c;
+        }
+
         ok = true;
-        for (int r = 0; r < size; ++r)
-            for (int c = 0; c < size; ++c)
-                aPuzzle[r][c] = 0;
-        for (int r = 0; r < size; ++r) {
-            for (int n = 1; n <= iNumbers; ++n) {
-                int c = 0;
-                do {
-                    c = random.Draw(size);
-                } while (aPuzzle[r][c] != 0);
-                for (int k = 0; k < size; ++k)
-                    if (aPuzzle[k][c] == n)
-                        ok = false;
-                if (ok)
-                    aPuzzle[r][c] = n;
+        for (int r = 1; r < size && ok; ++r) {
+            taken = 0;
+            int n = 0;
+            for (; n < numbers; ++n) {
+                const int c = DrawFreeColumn(taken, size, random);
+                const std::uint32_t bit = 1u << c;
+                if (holding[n] & bit)
+                    break;
+                taken |= bit;
+                holding[n] |= bit;
+                columnOf[r][n] = c;
+            }
+            if (n == numbers)
+                continue;
+
+            // The attempt has failed and nothing more is placed. The rest of this row
+            // still redraws the columns placed before the clash; every later row is
+            // empty, so it takes exactly one draw per number whatever the values.
+            ok = false;
+            for (++n; n < numbers; ++n)
+                DrawFreeColumn(taken, size, random);
+            const auto later =
+                static_cast<std::uint64_t>(numbers) * static_cast<std::uint64_t>(size - 1 - r);
+            if constexpr (SkippingRandom<Random>) {
+                random.Skip(later);
+            } else {
+                for (std::uint64_t k = 0; k < later; ++k)
+                    random.Draw(size);
             }
         }
     }
-    ComputeSums(aPuzzle, size);
+
+    for (int r = 0; r < size; ++r) {
+        for (int c = 0; c < size; ++c)
+            aPuzzle[r][c] = 0;
+        for (int n = 0; n < numbers; ++n)
+            aPuzzle[r][columnOf[r][n]] = n + 1;
+    }
+    return attempts;
 }
+
+} // namespace detail
+
+// Fills the s x s block with a valid arrangement of 1..numbers (the rest 0), taking
+// the draws of the attempts; returns how many attempts it took.
+template <class Random>
+std::uint64_t FillPuzzle(TPuzzle &aPuzzle, int numbers, int size, Random &random)
+{
+    assert(size >= 4 && size <= kMaxSize);
+    assert(numbers >= 1 && numbers <= size);
+    return detail::FillPuzzleAttempts(aPuzzle, numbers, size, random);
+}
+
+// The shipped source: compiled once with the size and N of every level as constants.
+std::uint64_t FillPuzzle(TPuzzle &aPuzzle, int numbers, int size, TRandom &random);
 
 template <class Random>
 void GeneratePuzzle(TPuzzle &aPuzzle, std::int32_t &iNumbers, int size, int level, Random &random)
 {
-    GeneratePuzzleReference(aPuzzle, iNumbers, size, level, random);
+    iNumbers = DrawNumbers(size, level, random);
+    FillPuzzle(aPuzzle, iNumbers, size, random);
+    ComputeSums(aPuzzle, size);
 }
 
 } // namespace tallimo

@@ -1,0 +1,231 @@
+#include "generator.h"
+#include "generator_reference.h"
+#include "random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+using namespace tallimo;
+
+namespace {
+
+struct SizeAndNumbers {
+    int size, numbers;
+};
+
+std::string Name(SizeAndNumbers t)
+{
+    return std::to_string(t.size) + "/" + std::to_string(t.numbers);
+}
+
+// Every size and N the levels use; the reference needs about 1 s per 6/4 puzzle.
+struct EquivalenceCase {
+    SizeAndNumbers dims;
+    int seeds;
+};
+const EquivalenceCase kEquivalence[] = {{{4, 2}, 200}, {{4, 3}, 200}, {{5, 2}, 200}, {{5, 3}, 50},
+                                        {{5, 4}, 6},   {{6, 2}, 100}, {{6, 3}, 6},   {{6, 4}, 2}};
+
+TEST(FillPuzzle, MatchesTheReferenceDrawForDraw)
+{
+    for (const auto &[dims, seeds] : kEquivalence) {
+        for (int seed = 1; seed <= seeds; ++seed) {
+            TRandom fast(static_cast<std::uint64_t>(seed) * 104729);
+            TRandom plain = fast;
+            TPuzzle a, b;
+            for (auto &row : a)
+                row.fill(77);
+            b = a;
+            const std::uint64_t attempts = FillPuzzle(a, dims.numbers, dims.size, fast);
+            const std::uint64_t expected = FillPuzzleReference(b, dims.numbers, dims.size, plain);
+            ASSERT_EQ(a, b) << Name(dims) << " seed " << seed;
+            ASSERT_EQ(attempts, expected) << Name(dims) << " seed " << seed;
+            ASSERT_EQ(fast.State(), plain.State()) << Name(dims) << " seed " << seed;
+        }
+    }
+}
+
+TEST(GeneratePuzzle, MatchesTheReferenceForEveryLevel)
+{
+    for (int size = 4; size <= 6; ++size) {
+        for (int level = 1; level <= 2; ++level) {
+            // Per N the fill is compared above; here the draw of N and the sums.
+            const int seeds = size == 6 ? (level == 2 ? 2 : 10) : (level == 2 ? 10 : 30);
+            for (int seed = 1; seed <= seeds; ++seed) {
+                TRandom fast(static_cast<std::uint64_t>(seed) * 7919 + 3), plain = fast;
+                TPuzzle a{}, b{};
+                std::int32_t numbersA = 0, numbersB = 0;
+                GeneratePuzzle(a, numbersA, size, level, fast);
+                GeneratePuzzleReference(b, numbersB, size, level, plain);
+                const std::string where = std::to_string(size) + "/L" + std::to_string(level) +
+                                          " seed " + std::to_string(seed);
+                ASSERT_EQ(numbersA, numbersB) << where;
+                ASSERT_EQ(a, b) << where;
+                ASSERT_EQ(fast.State(), plain.State()) << where;
+            }
+        }
+    }
+}
+
+// A source without Skip: production takes its generic path and draws every value.
+class TCountingRandom {
+public:
+    explicit TCountingRandom(std::uint64_t seed) : random_(seed) {}
+    int Draw(int n)
+    {
+        ++draws_;
+        return random_.Draw(n);
+    }
+    std::uint64_t Draws() const { return draws_; }
+
+private:
+    TRandom random_;
+    std::uint64_t draws_ = 0;
+};
+
+TEST(FillPuzzle, SkipsExactlyTheDrawsTheProcedureTakes)
+{
+    for (const SizeAndNumbers dims :
+         {SizeAndNumbers{4, 2}, {4, 3}, {5, 2}, {5, 3}, {6, 2}, {6, 3}}) {
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            TCountingRandom generic(seed), plain(seed);
+            TRandom fast(seed);
+            TPuzzle a{}, b{}, c{};
+            FillPuzzle(a, dims.numbers, dims.size, generic);
+            FillPuzzleReference(b, dims.numbers, dims.size, plain);
+            FillPuzzle(c, dims.numbers, dims.size, fast);
+            ASSERT_EQ(generic.Draws(), plain.Draws()) << Name(dims) << " seed " << seed;
+            ASSERT_EQ(a, b) << Name(dims) << " seed " << seed;
+            ASSERT_EQ(c, b) << Name(dims) << " seed " << seed;
+            ASSERT_EQ(fast.State(), seed + plain.Draws() * TRandom::kGamma)
+                << Name(dims) << " seed " << seed;
+        }
+    }
+}
+
+// Undoes the SplitMix64 finaliser, to build a state whose next raw value is chosen.
+std::uint64_t UnMix(std::uint64_t z)
+{
+    auto inverse = [](std::uint64_t a) {
+        std::uint64_t x = a; // Newton's iteration for the inverse of an odd number
+        for (int i = 0; i < 6; ++i)
+            x *= 2 - a * x;
+        return x;
+    };
+    auto unXorShift = [](std::uint64_t y, int shift) {
+        std::uint64_t x = y;
+        for (int s = shift; s < 64; s += shift)
+            x ^= y >> s;
+        return x;
+    };
+    z = unXorShift(z, 31);
+    z *= inverse(0x94D049BB133111EBULL);
+    z = unXorShift(z, 27);
+    z *= inverse(0xBF58476D1CE4E5B9ULL);
+    return unXorShift(z, 30);
+}
+
+// The seed whose first Draw(5) or Draw(6) gets the raw value 0, which both reject.
+std::uint64_t SeedBeforeRejection()
+{
+    return UnMix(0x00000000DEADBEEFULL) - TRandom::kGamma;
+}
+
+TEST(TRandom, RejectedRawValueStillTakesOneStep)
+{
+    for (const int bound : {5, 6}) {
+        TRandom random(SeedBeforeRejection());
+        EXPECT_EQ(random.Next32(), 0u) << "the crafted state is wrong";
+        random.Seed(SeedBeforeRejection());
+        const int value = random.Draw(bound);
+        EXPECT_GE(value, 0);
+        EXPECT_LT(value, bound);
+        EXPECT_EQ(random.State(), SeedBeforeRejection() + TRandom::kGamma) << bound;
+    }
+    TRandom drawn(SeedBeforeRejection() - 5 * TRandom::kGamma), skipped = drawn;
+    for (int i = 0; i < 9; ++i)
+        drawn.Draw(6);
+    skipped.Skip(9);
+    EXPECT_EQ(drawn.State(), skipped.State());
+}
+
+// A rejected raw value at every position of the first attempts, skipped or examined.
+// (Size 4 never rejects: 2^32 is a multiple of 4.)
+TEST(FillPuzzle, MatchesTheReferenceAroundARejectedDraw)
+{
+    for (const auto &[dims, positions] :
+         {std::pair{SizeAndNumbers{5, 3}, 80}, std::pair{SizeAndNumbers{6, 2}, 80},
+          std::pair{SizeAndNumbers{5, 4}, 20}}) {
+        for (std::uint64_t before = 0; before < static_cast<std::uint64_t>(positions); ++before) {
+            TRandom fast(SeedBeforeRejection() - before * TRandom::kGamma), plain = fast;
+            TPuzzle a{}, b{};
+            FillPuzzle(a, dims.numbers, dims.size, fast);
+            FillPuzzleReference(b, dims.numbers, dims.size, plain);
+            ASSERT_EQ(a, b) << Name(dims) << " rejection at draw " << before;
+            ASSERT_EQ(fast.State(), plain.State()) << Name(dims) << " rejection at " << before;
+        }
+    }
+}
+
+// The attempt count is geometric with mean (s!/(s-N)!)^s / L(N, s). Bounds sit at
+// about four standard deviations of the sampled mean, wider for the few 6/4 puzzles.
+TEST(FillPuzzle, MeanAttemptsMatchTheLatinRectangleCount)
+{
+    struct Case {
+        SizeAndNumbers dims;
+        double expected;
+        int puzzles;
+        double low, high; // relative to expected
+    };
+    const Case cases[] = {
+        {{4, 2}, 96, 2000, 0.9, 1.1},       {{4, 3}, 576, 2000, 0.9, 1.1},
+        {{5, 2}, 606.06, 1000, 0.85, 1.15}, {{5, 3}, 11.7e3, 1000, 0.85, 1.15},
+        {{5, 4}, 154e3, 150, 0.65, 1.4},    {{6, 2}, 3.8e3, 1000, 0.85, 1.15},
+        {{6, 3}, 195e3, 150, 0.65, 1.4},    {{6, 4}, 7.7e6, 10, 0.3, 2.4},
+    };
+    for (const Case &t : cases) {
+        TRandom random(0x7A11u + static_cast<std::uint64_t>(t.dims.size * 10 + t.dims.numbers));
+        TPuzzle puzzle{};
+        double total = 0;
+        for (int i = 0; i < t.puzzles; ++i)
+            total += static_cast<double>(FillPuzzle(puzzle, t.dims.numbers, t.dims.size, random));
+        const double mean = total / t.puzzles;
+        EXPECT_GT(mean, t.low * t.expected) << Name(t.dims);
+        EXPECT_LT(mean, t.high * t.expected) << Name(t.dims);
+    }
+}
+
+// On 4 x 4 every valid filling must come out, and about equally often: 216 of them
+// for N = 2 and 576 for N = 3 (the N x 4 Latin rectangles).
+TEST(FillPuzzle, FourByFourFillingsAreUniform)
+{
+    struct Case {
+        int numbers;
+        std::size_t fillings;
+        int perFilling;
+    };
+    for (const Case &t : {Case{2, 216, 60}, Case{3, 576, 40}}) {
+        TRandom random(4242 + static_cast<std::uint64_t>(t.numbers));
+        std::map<TPuzzle, int> seen;
+        const int puzzles = static_cast<int>(t.fillings) * t.perFilling;
+        for (int i = 0; i < puzzles; ++i) {
+            TPuzzle puzzle{};
+            FillPuzzle(puzzle, t.numbers, 4, random);
+            ++seen[puzzle];
+        }
+        ASSERT_EQ(seen.size(), t.fillings) << "N = " << t.numbers;
+        double chiSquare = 0;
+        for (const auto &[filling, count] : seen) {
+            const double diff = count - t.perFilling;
+            chiSquare += diff * diff / t.perFilling;
+        }
+        // Mean df, standard deviation sqrt(2 df); eight of them is far beyond chance.
+        const double df = static_cast<double>(t.fillings - 1);
+        EXPECT_LT(chiSquare, df + 8 * std::sqrt(2 * df)) << "N = " << t.numbers;
+    }
+}
+
+} // namespace
