@@ -8,100 +8,157 @@ namespace tallimo {
 
 namespace {
 
-// The attempt as a small machine with one step per draw. Its state is the current
-// row: the columns taken, how many numbers have had their draw, and whether the
-// attempt has already failed. Before a clash the taken set and the count agree;
-// after it nothing is placed, the taken set stays, and the count still advances
-// on every draw of a free column, as the procedure's redraws do.
-inline constexpr std::uint16_t kStop = 1u << 10; // the failed attempt's row is over
-
-constexpr unsigned StateOf(unsigned taken, int count, bool failed)
-{
-    return taken | static_cast<unsigned>(count) << 6 | (failed ? 1u << 9 : 0u);
-}
-
-struct TStep {
-    std::uint16_t next;    // the state when the drawn number does not clash
-    std::uint16_t clashed; // the state when it does
-    std::uint8_t at;       // 8 * (n - 1) + c: where number n in column c sits in the masks
-    std::uint8_t placing;  // the draw places a number unless it clashes
-    std::uint8_t rowDone;  // and with it the row is complete
-    std::uint8_t unused;
+// The attempt is walked two draws at a time through a table made at compile time.
+// Its index is the current row's taken columns and the two drawn columns; its entry
+// says which numbers the two draws place where (as bits of the per-number column
+// masks), which columns of the row are taken afterwards and whether the row was
+// completed. Redraws and row ends are table data rather than jumps, because a jump
+// on a random draw mispredicts about every other time, and a pair costs one look-up
+// instead of two rounds of bit arithmetic.
+struct TPairStep {
+    std::uint32_t placed; // bit 8 * (n - 1) + c: the pair places number n in column c
+    std::uint8_t next;    // the row's taken columns after the pair; 0 once it is complete
+    std::uint8_t rows;    // 1 when the pair completes a row
+    std::uint8_t next1;   // the same after the first draw alone
+    std::uint8_t rows1;
 };
 
-template <int Size, int Numbers> constexpr std::array<TStep, 1024 * 8> MakeSteps()
+template <int Size> constexpr int PairIndex(unsigned taken, unsigned c1, unsigned c2)
 {
-    std::array<TStep, 1024 * 8> steps{};
-    for (unsigned taken = 0; taken < 64; ++taken) {
-        for (int count = 0; count < Numbers; ++count) {
-            for (const bool failed : {false, true}) {
-                const unsigned state = StateOf(taken, count, failed);
-                for (int c = 0; c < Size; ++c) {
-                    TStep &step = steps[state * 8 + static_cast<unsigned>(c)];
-                    const bool free = ((taken >> c) & 1u) == 0;
-                    const bool last = count + 1 == Numbers;
-                    step.next = static_cast<std::uint16_t>(state);
-                    step.clashed = static_cast<std::uint16_t>(state);
-                    if (!free)
-                        continue;
-                    if (failed) {
-                        step.next = last ? kStop : StateOf(taken, count + 1, true);
-                        continue;
+    return static_cast<int>((taken * Size + c1) * Size + c2);
+}
+
+template <int Size, int Numbers>
+constexpr std::array<TPairStep, (1 << Size) * Size * Size> MakePairSteps()
+{
+    std::array<TPairStep, (1 << Size) * Size * Size> steps{};
+    for (unsigned taken = 0; taken < (1u << Size); ++taken) {
+        if (std::popcount(taken) >= Numbers)
+            continue; // a complete row starts over empty, so it is never looked up
+        for (unsigned c1 = 0; c1 < Size; ++c1) {
+            for (unsigned c2 = 0; c2 < Size; ++c2) {
+                TPairStep step{0, 0, 0, 0, 0};
+                unsigned row = taken;
+                const auto draw = [&](unsigned c) {
+                    if ((row >> c) & 1u)
+                        return; // a redraw
+                    step.placed |= 1u << (8 * std::popcount(row) + c);
+                    row |= 1u << c;
+                    if (std::popcount(row) == Numbers) {
+                        row = 0;
+                        ++step.rows;
                     }
-                    step.next = last ? 0 : StateOf(taken | 1u << c, count + 1, false);
-                    step.clashed = last ? kStop : StateOf(taken, count + 1, true);
-                    step.at = static_cast<std::uint8_t>(8 * count + c);
-                    step.placing = 1;
-                    step.rowDone = last ? 1 : 0;
-                }
+                };
+                draw(c1);
+                step.next1 = static_cast<std::uint8_t>(row);
+                step.rows1 = step.rows;
+                draw(c2);
+                step.next = static_cast<std::uint8_t>(row);
+                steps[PairIndex<Size>(taken, c1, c2)] = step;
             }
         }
     }
     return steps;
 }
 
-// With size and N as constants the table and bounds fold into the code. Redraws
-// and row ends are table data rather than jumps, because a jump on a random draw
-// mispredicts about every other time; what is left per draw is the mix, one
-// look-up and the clash mask.
-template <int Size, int Numbers> std::uint64_t FillFixed(TPuzzle &aPuzzle, TRandom &random)
+// 8 * the count of columns in a row's taken set: where the next number's column
+// mask starts.
+constexpr std::array<std::uint8_t, 64> MakeNumberAt()
 {
-    static_assert(8 * Numbers <= 64 && Size <= 8);
-    static constexpr std::array<TStep, 1024 * 8> kSteps = MakeSteps<Size, Numbers>();
-    // A copy keeps the state in a register instead of behind the reference.
-    TRandom local = random;
-    std::array<int, Size * Numbers + 1> columnOf{}; // [row * Numbers + number - 1]
-    std::uint64_t attempts = 0;
-    for (;;) {
-        ++attempts;
-        unsigned state = 0;
-        std::uint64_t holding = 0; // bit 8 * (n - 1) + c: number n is in column c
-        int k = 0;
-        int r = 0;
-        do {
-            const int c = local.Draw(Size);
-            const TStep &step = kSteps[state * 8 + static_cast<unsigned>(c)];
-            // A clash finds the bit already set, so setting it again changes nothing.
-            const auto clash = static_cast<unsigned>(holding >> step.at) & step.placing;
-            holding |= std::uint64_t{step.placing} << step.at;
-            columnOf[k] = c;
-            k += step.placing;
-            r += step.rowDone & (clash ^ 1u);
-            state = clash ? step.clashed : step.next;
-        } while (state != kStop && r != Size);
-        if (r == Size)
-            break;
-        // Every row after the failed one is empty: one draw per number, values unused.
-        local.Skip(static_cast<std::uint64_t>(Numbers) * static_cast<std::uint64_t>(Size - 1 - r));
-    }
-    random = local;
+    std::array<std::uint8_t, 64> at{};
+    for (unsigned taken = 0; taken < 64; ++taken)
+        at[taken] = static_cast<std::uint8_t>(8 * std::popcount(taken));
+    return at;
+}
 
+// A successful attempt again, from its first draw, writing what it places. It takes
+// the same draws as the search did, so the random source ends where it would have.
+template <int Size, int Numbers> void Replay(TPuzzle &aPuzzle, TRandom &random)
+{
     for (int r = 0; r < Size; ++r) {
         for (int c = 0; c < Size; ++c)
             aPuzzle[r][c] = 0;
-        for (int n = 0; n < Numbers; ++n)
-            aPuzzle[r][columnOf[r * Numbers + n]] = n + 1;
+        unsigned taken = 0;
+        for (int n = 1; n <= Numbers; ++n) {
+            int c = 0;
+            do {
+                c = random.Draw(Size);
+            } while ((taken >> c) & 1u);
+            taken |= 1u << c;
+            aPuzzle[r][c] = n;
+        }
     }
+}
+
+// With size and N as constants the table and bounds fold into the code. Only the
+// one successful attempt in millions is written out, by replaying it.
+template <int Size, int Numbers> std::uint64_t FillFixed(TPuzzle &aPuzzle, TRandom &random)
+{
+    static_assert(8 * (Numbers - 1) + Size <= 32 && Numbers >= 2);
+    static constexpr auto kSteps = MakePairSteps<Size, Numbers>();
+    static constexpr auto kNumberAt = MakeNumberAt();
+    // A copy keeps the state in a register instead of behind the reference.
+    TRandom local = random;
+    std::uint64_t attempts = 0;
+    for (;;) {
+        ++attempts;
+        const TRandom start = local;
+        std::uint32_t holding = 0; // bit 8 * (n - 1) + c: number n is in column c
+        unsigned taken = 0;        // the columns of this row that hold a number
+        unsigned row = 0;
+        unsigned c1 = 0;
+        unsigned c2 = 0;
+        int index = 0;
+        for (;;) {
+            c1 = static_cast<unsigned>(local.Draw(Size));
+            c2 = static_cast<unsigned>(local.Draw(Size));
+            index = PairIndex<Size>(taken, c1, c2);
+            if (holding & kSteps[index].placed)
+                break;
+            holding |= kSteps[index].placed;
+            taken = kSteps[index].next;
+            row += kSteps[index].rows;
+            if (row == Size)
+                break;
+        }
+        if (row == Size) {
+            Replay<Size, Numbers>(aPuzzle, local = start);
+            break;
+        }
+
+        // One of the pair clashed, so the attempt fails; which one decides where the
+        // rest of it starts. A first draw that places a number is alone in that
+        // number's byte of the masks.
+        // The second may clash only because the first completed the last row, and
+        // then the attempt has succeeded after all. Selects rather than jumps: which
+        // draw clashed is a coin toss.
+        const TPairStep &step = kSteps[index];
+        const std::uint32_t firstByte = ((taken >> c1) & 1u) ? 0u : 0xFFu << kNumberAt[taken];
+        const bool firstClashed = (holding & step.placed & firstByte) != 0;
+        const unsigned failedRow = row + (firstClashed ? 0u : step.rows1);
+        if (failedRow == Size) {
+            Replay<Size, Numbers>(aPuzzle, local = start);
+            break;
+        }
+        const unsigned failedTaken = firstClashed ? taken : step.next1;
+
+        // Nothing more is placed. The rest of the failed row still redraws the
+        // columns placed before the clash; every later row is empty, so it takes
+        // exactly one draw per number whatever the values. After a clash on the
+        // first draw, the second is the rest's first, or else the first of the
+        // later draws. The count is arithmetic, so the loop's jump mispredicts once.
+        unsigned left = Numbers - 1 - kNumberAt[failedTaken] / 8u;
+        const unsigned pending = firstClashed ? 1u : 0u;
+        const unsigned hasLeft = left != 0 ? 1u : 0u;
+        left -= pending & hasLeft & ((~failedTaken >> c2) & 1u);
+        while (left != 0)
+            left -= ((failedTaken >> local.Draw(Size)) & 1u) ^ 1u;
+        // With no later rows a pending draw was the next attempt's first: the
+        // counter steps back by one, modulo 2^64.
+        local.Skip(static_cast<std::uint64_t>(Numbers) * (Size - 1 - failedRow) -
+                   (pending & (hasLeft ^ 1u)));
+    }
+    random = local;
     return attempts;
 }
 
