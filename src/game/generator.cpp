@@ -28,11 +28,13 @@ template <int Size> constexpr int PairIndex(unsigned taken, unsigned c1, unsigne
     return static_cast<int>((taken * Size + c1) * Size + c2);
 }
 
-template <int Size, int Numbers>
-constexpr std::array<TPairStep, (1 << Size) * Size * Size> MakePairSteps()
+template <int Size>
+constexpr std::size_t kPairSteps = (std::size_t{1} << Size) * Size *Size; // taken, c1, c2
+
+template <int Size, int Numbers> constexpr std::array<TPairStep, kPairSteps<Size>> MakePairSteps()
 {
-    std::array<TPairStep, (1 << Size) * Size * Size> steps{};
-    for (unsigned taken = 0; taken < (1u << Size); ++taken) {
+    std::array<TPairStep, kPairSteps<Size>> steps{};
+    for (unsigned taken = 0; taken < (1U << Size); ++taken) {
         if (std::popcount(taken) >= Numbers)
             continue; // a complete row starts over empty, so it is never looked up
         for (unsigned c1 = 0; c1 < Size; ++c1) {
@@ -40,10 +42,10 @@ constexpr std::array<TPairStep, (1 << Size) * Size * Size> MakePairSteps()
                 TPairStep step{0, 0, 0, 0, 0};
                 unsigned row = taken;
                 const auto draw = [&](unsigned c) {
-                    if ((row >> c) & 1u)
+                    if ((row >> c) & 1U)
                         return; // a redraw
-                    step.placed |= 1u << (8 * std::popcount(row) + c);
-                    row |= 1u << c;
+                    step.placed |= 1U << (8 * std::popcount(row) + c);
+                    row |= 1U << c;
                     if (std::popcount(row) == Numbers) {
                         row = 0;
                         ++step.rows;
@@ -83,80 +85,99 @@ template <int Size, int Numbers> void Replay(TPuzzle &aPuzzle, TRandom &random)
             int c = 0;
             do {
                 c = random.Draw(Size);
-            } while ((taken >> c) & 1u);
-            taken |= 1u << c;
+            } while ((taken >> c) & 1U);
+            taken |= 1U << c;
             aPuzzle[r][c] = n;
         }
     }
 }
 
-// With size and N as constants the table and bounds fold into the code. Only the
+// Where a walk over an attempt's pairs stopped: the board before the last pair,
+// which either clashed or completed the last row.
+struct TWalk {
+    std::uint32_t holding = 0; // bit 8 * (n - 1) + c: number n is in column c
+    unsigned taken = 0;        // the columns of this row that hold a number
+    unsigned row = 0;
+    unsigned c1 = 0;
+    unsigned c2 = 0;
+    int index = 0;
+};
+
+template <int Size, int Numbers> TWalk WalkPairs(TRandom &random)
+{
+    static constexpr auto kSteps = MakePairSteps<Size, Numbers>();
+    TWalk walk;
+    for (;;) {
+        walk.c1 = static_cast<unsigned>(random.Draw(Size));
+        walk.c2 = static_cast<unsigned>(random.Draw(Size));
+        walk.index = PairIndex<Size>(walk.taken, walk.c1, walk.c2);
+        const TPairStep &step = kSteps[walk.index];
+        if (walk.holding & step.placed)
+            return walk;
+        walk.holding |= step.placed;
+        walk.taken = step.next;
+        walk.row += step.rows;
+        if (walk.row == Size)
+            return walk;
+    }
+}
+
+// After a clash in the walk's last pair: true if the attempt succeeded after all,
+// otherwise takes the rest of the failed attempt's draws.
+template <int Size, int Numbers> bool FinishAttempt(const TWalk &walk, TRandom &random)
+{
+    static constexpr auto kSteps = MakePairSteps<Size, Numbers>();
+    static constexpr auto kNumberAt = MakeNumberAt();
+
+    // Which draw of the pair clashed decides where the rest starts. A first draw
+    // that places a number is alone in that number's byte of the masks. The second
+    // may clash only because the first completed the last row, and then the
+    // attempt has succeeded. Selects rather than jumps: which draw clashed is a
+    // coin toss.
+    const TPairStep &step = kSteps[walk.index];
+    const unsigned taken = walk.taken;
+    const std::uint32_t firstByte = ((taken >> walk.c1) & 1U) ? 0U : 0xFFU << kNumberAt[taken];
+    const bool firstClashed = (walk.holding & step.placed & firstByte) != 0;
+    const unsigned failedRow = walk.row + (firstClashed ? 0U : step.rows1);
+    if (failedRow == Size)
+        return true;
+    const unsigned failedTaken = firstClashed ? taken : step.next1;
+
+    // Nothing more is placed. The rest of the failed row still redraws the columns
+    // placed before the clash; every later row is empty, so it takes exactly one
+    // draw per number whatever the values. After a clash on the first draw, the
+    // second is the rest's first, or else the first of the later draws. The count
+    // is arithmetic, so the loop's jump mispredicts once.
+    unsigned left = Numbers - 1 - kNumberAt[failedTaken] / 8U;
+    const unsigned pending = firstClashed ? 1U : 0U;
+    const unsigned hasLeft = left != 0 ? 1U : 0U;
+    left -= pending & hasLeft & ((~failedTaken >> walk.c2) & 1U);
+    while (left != 0)
+        left -= ((failedTaken >> random.Draw(Size)) & 1U) ^ 1U;
+    // With no later rows a pending draw was the next attempt's first: the counter
+    // steps back by one, modulo 2^64.
+    random.Skip(static_cast<std::uint64_t>(Numbers) * (Size - 1 - failedRow) -
+                (pending & (hasLeft ^ 1U)));
+    return false;
+}
+
+// With size and N as constants the tables and bounds fold into the code. Only the
 // one successful attempt in millions is written out, by replaying it.
 template <int Size, int Numbers> std::uint64_t FillFixed(TPuzzle &aPuzzle, TRandom &random)
 {
     static_assert(8 * (Numbers - 1) + Size <= 32 && Numbers >= 2);
-    static constexpr auto kSteps = MakePairSteps<Size, Numbers>();
-    static constexpr auto kNumberAt = MakeNumberAt();
     // A copy keeps the state in a register instead of behind the reference.
     TRandom local = random;
     std::uint64_t attempts = 0;
     for (;;) {
         ++attempts;
         const TRandom start = local;
-        std::uint32_t holding = 0; // bit 8 * (n - 1) + c: number n is in column c
-        unsigned taken = 0;        // the columns of this row that hold a number
-        unsigned row = 0;
-        unsigned c1 = 0;
-        unsigned c2 = 0;
-        int index = 0;
-        for (;;) {
-            c1 = static_cast<unsigned>(local.Draw(Size));
-            c2 = static_cast<unsigned>(local.Draw(Size));
-            index = PairIndex<Size>(taken, c1, c2);
-            if (holding & kSteps[index].placed)
-                break;
-            holding |= kSteps[index].placed;
-            taken = kSteps[index].next;
-            row += kSteps[index].rows;
-            if (row == Size)
-                break;
-        }
-        if (row == Size) {
-            Replay<Size, Numbers>(aPuzzle, local = start);
+        const TWalk walk = WalkPairs<Size, Numbers>(local);
+        if (walk.row == Size || FinishAttempt<Size, Numbers>(walk, local)) {
+            local = start;
+            Replay<Size, Numbers>(aPuzzle, local);
             break;
         }
-
-        // One of the pair clashed, so the attempt fails; which one decides where the
-        // rest of it starts. A first draw that places a number is alone in that
-        // number's byte of the masks.
-        // The second may clash only because the first completed the last row, and
-        // then the attempt has succeeded after all. Selects rather than jumps: which
-        // draw clashed is a coin toss.
-        const TPairStep &step = kSteps[index];
-        const std::uint32_t firstByte = ((taken >> c1) & 1u) ? 0u : 0xFFu << kNumberAt[taken];
-        const bool firstClashed = (holding & step.placed & firstByte) != 0;
-        const unsigned failedRow = row + (firstClashed ? 0u : step.rows1);
-        if (failedRow == Size) {
-            Replay<Size, Numbers>(aPuzzle, local = start);
-            break;
-        }
-        const unsigned failedTaken = firstClashed ? taken : step.next1;
-
-        // Nothing more is placed. The rest of the failed row still redraws the
-        // columns placed before the clash; every later row is empty, so it takes
-        // exactly one draw per number whatever the values. After a clash on the
-        // first draw, the second is the rest's first, or else the first of the
-        // later draws. The count is arithmetic, so the loop's jump mispredicts once.
-        unsigned left = Numbers - 1 - kNumberAt[failedTaken] / 8u;
-        const unsigned pending = firstClashed ? 1u : 0u;
-        const unsigned hasLeft = left != 0 ? 1u : 0u;
-        left -= pending & hasLeft & ((~failedTaken >> c2) & 1u);
-        while (left != 0)
-            left -= ((failedTaken >> local.Draw(Size)) & 1u) ^ 1u;
-        // With no later rows a pending draw was the next attempt's first: the
-        // counter steps back by one, modulo 2^64.
-        local.Skip(static_cast<std::uint64_t>(Numbers) * (Size - 1 - failedRow) -
-                   (pending & (hasLeft ^ 1u)));
     }
     random = local;
     return attempts;

@@ -78,13 +78,52 @@ template <class Random> int DrawFreeColumn(std::uint32_t taken, int size, Random
     int c = 0;
     do {
         c = random.Draw(size);
-    } while ((taken >> c) & 1u);
+    } while ((taken >> c) & 1U);
     return c;
 }
 
-// An attempt's board is kept as bit masks: for each number the columns that hold
-// it, for the current row the columns taken. A clash is then one AND instead of a
-// scan down the column, and only the successful attempt is written to aPuzzle.
+// Places 1..numbers in row r, each number where its draw lands unless that column
+// already holds it: returns how many were placed before a clash (numbers if none).
+// An attempt's board is kept as bit masks, for each number the columns that hold
+// it, so a clash is one AND instead of a scan down the column.
+template <class Random>
+int PlaceRow(std::array<std::uint32_t, kMaxSize> &holding, std::uint32_t &taken,
+             std::array<int, kMaxSize> &columnOf, int numbers, int size, Random &random)
+{
+    taken = 0;
+    for (int n = 0; n < numbers; ++n) {
+        const int c = DrawFreeColumn(taken, size, random);
+        const std::uint32_t bit = 1U << c;
+        if (holding[n] & bit)
+            return n;
+        taken |= bit;
+        holding[n] |= bit;
+        columnOf[n] = c;
+    }
+    return numbers;
+}
+
+// Nothing more is placed once an attempt has failed. The rest of the failed row
+// still redraws the columns placed before the clash; every later row is empty, so
+// it takes exactly one draw per number whatever the values.
+template <class Random>
+void DrawRestOfFailedAttempt(std::uint32_t taken, int clashed, int r, int numbers, int size,
+                             Random &random)
+{
+    for (int n = clashed + 1; n < numbers; ++n)
+        DrawFreeColumn(taken, size, random);
+    const auto later =
+        static_cast<std::uint64_t>(numbers) * static_cast<std::uint64_t>(size - 1 - r);
+    if constexpr (SkippingRandom<Random>) {
+        random.Skip(later);
+    } else {
+        for (std::uint64_t k = 0; k < later; ++k)
+            random.Draw(size);
+    }
+}
+
+// Any random source: the procedure on bit masks, one draw at a time. Only the
+// successful attempt is written to aPuzzle.
 template <class Random>
 std::uint64_t FillPuzzleAttempts(TPuzzle &aPuzzle, int numbers, int size, Random &random)
 {
@@ -93,45 +132,13 @@ std::uint64_t FillPuzzleAttempts(TPuzzle &aPuzzle, int numbers, int size, Random
     for (bool ok = false; !ok;) {
         ++attempts;
         std::array<std::uint32_t, kMaxSize> holding{}; // [number - 1]: columns with it
-
-        // Nothing is above row 0, so it never clashes.
         std::uint32_t taken = 0;
-        for (int n = 0; n < numbers; ++n) {
-            const int c = DrawFreeColumn(taken, size, random);
-            taken |= 1u << c;
-            holding[n] = 1u << c;
-            columnOf[0][n] = c;
-        }
-
         ok = true;
-        for (int r = 1; r < size && ok; ++r) {
-            taken = 0;
-            int n = 0;
-            for (; n < numbers; ++n) {
-                const int c = DrawFreeColumn(taken, size, random);
-                const std::uint32_t bit = 1u << c;
-                if (holding[n] & bit)
-                    break;
-                taken |= bit;
-                holding[n] |= bit;
-                columnOf[r][n] = c;
-            }
-            if (n == numbers)
-                continue;
-
-            // The attempt has failed and nothing more is placed. The rest of this row
-            // still redraws the columns placed before the clash; every later row is
-            // empty, so it takes exactly one draw per number whatever the values.
-            ok = false;
-            for (++n; n < numbers; ++n)
-                DrawFreeColumn(taken, size, random);
-            const auto later =
-                static_cast<std::uint64_t>(numbers) * static_cast<std::uint64_t>(size - 1 - r);
-            if constexpr (SkippingRandom<Random>) {
-                random.Skip(later);
-            } else {
-                for (std::uint64_t k = 0; k < later; ++k)
-                    random.Draw(size);
+        for (int r = 0; r < size && ok; ++r) {
+            const int placed = PlaceRow(holding, taken, columnOf[r], numbers, size, random);
+            if (placed < numbers) {
+                ok = false;
+                DrawRestOfFailedAttempt(taken, placed, r, numbers, size, random);
             }
         }
     }

@@ -12,8 +12,10 @@
 
 namespace tallimo {
 
+// One function on purpose: it is the procedure as it reads, to compare against.
 template <class Random>
-std::uint64_t FillPuzzleReference(TPuzzle &aPuzzle, int numbers, int size, Random &random)
+std::uint64_t FillPuzzleReference( // NOLINT(readability-function-cognitive-complexity)
+    TPuzzle &aPuzzle, int numbers, int size, Random &random)
 {
     std::uint64_t attempts = 0;
     bool ok = false;

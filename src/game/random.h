@@ -36,7 +36,7 @@ public:
         const auto bound = static_cast<std::uint32_t>(n);
         std::uint64_t product = std::uint64_t{Next32()} * bound;
         if (static_cast<std::uint32_t>(product) < bound) {
-            const std::uint32_t threshold = (0u - bound) % bound;
+            const std::uint32_t threshold = (0U - bound) % bound;
             if (static_cast<std::uint32_t>(product) < threshold)
                 product = Redraw(bound, threshold);
         }
