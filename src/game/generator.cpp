@@ -73,6 +73,11 @@ constexpr std::array<std::uint8_t, 64> MakeNumberAt()
     return at;
 }
 
+// One copy of each table, shared by the walk and the end of a failed attempt.
+template <int Size, int Numbers>
+constexpr std::array<TPairStep, kPairSteps<Size>> kPairStepTable = MakePairSteps<Size, Numbers>();
+constexpr std::array<std::uint8_t, 64> kNumberAt = MakeNumberAt();
+
 // A successful attempt again, from its first draw, writing what it places. It takes
 // the same draws as the search did, so the random source ends where it would have.
 template <int Size, int Numbers> void Replay(TPuzzle &aPuzzle, TRandom &random)
@@ -105,7 +110,7 @@ struct TWalk {
 
 template <int Size, int Numbers> TWalk WalkPairs(TRandom &random)
 {
-    static constexpr auto kSteps = MakePairSteps<Size, Numbers>();
+    constexpr const auto &kSteps = kPairStepTable<Size, Numbers>;
     TWalk walk;
     for (;;) {
         walk.c1 = static_cast<unsigned>(random.Draw(Size));
@@ -126,8 +131,7 @@ template <int Size, int Numbers> TWalk WalkPairs(TRandom &random)
 // otherwise takes the rest of the failed attempt's draws.
 template <int Size, int Numbers> bool FinishAttempt(const TWalk &walk, TRandom &random)
 {
-    static constexpr auto kSteps = MakePairSteps<Size, Numbers>();
-    static constexpr auto kNumberAt = MakeNumberAt();
+    constexpr const auto &kSteps = kPairStepTable<Size, Numbers>;
 
     // Which draw of the pair clashed decides where the rest starts. A first draw
     // that places a number is alone in that number's byte of the masks. The second
