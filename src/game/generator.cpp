@@ -113,8 +113,7 @@ template <int Size, int Numbers> TWalk WalkPairs(TRandom &random)
     constexpr const auto &kSteps = kPairStepTable<Size, Numbers>;
     TWalk walk;
     for (;;) {
-        walk.c1 = static_cast<unsigned>(random.Draw(Size));
-        walk.c2 = static_cast<unsigned>(random.Draw(Size));
+        random.DrawTwo(Size, walk.c1, walk.c2);
         walk.index = PairIndex<Size>(walk.taken, walk.c1, walk.c2);
         const TPairStep &step = kSteps[walk.index];
         if (walk.holding & step.placed)
@@ -158,10 +157,16 @@ template <int Size, int Numbers> bool FinishAttempt(const TWalk &walk, TRandom &
     left -= pending & hasLeft & ((~failedTaken >> walk.c2) & 1U);
     while (left != 0)
         left -= ((failedTaken >> random.Draw(Size)) & 1U) ^ 1U;
-    // With no later rows a pending draw was the next attempt's first: the counter
-    // steps back by one, modulo 2^64.
-    random.Skip(static_cast<std::uint64_t>(Numbers) * (Size - 1 - failedRow) -
-                (pending & (hasLeft ^ 1U)));
+    // With no later rows a pending draw was the next attempt's first.
+    const std::uint64_t later = static_cast<std::uint64_t>(Numbers) * (Size - 1 - failedRow);
+    if (pending & (hasLeft ^ 1U)) {
+        if (later == 0)
+            random.Back();
+        else
+            random.Skip(later - 1);
+    } else {
+        random.Skip(later);
+    }
     return false;
 }
 

@@ -7,63 +7,136 @@ namespace tallimo {
 
 // SplitMix64 (Steele, Lea, Flood 2014): one 64-bit add and a mix per output, so it
 // is fast, small to copy and gives the same sequence with every standard library.
-// Bounded draws use Lemire's multiply-shift with rejection, which is exactly
-// uniform over [0, n).
+// Each output serves two draws, its high half and then its low half, which halves
+// the cost of a draw. Bounded draws use Lemire's multiply-shift with rejection,
+// which is exactly uniform over [0, n).
 //
-// Every Draw advances the state by exactly one step, also when its raw value is
-// rejected: the replacement comes from a side stream keyed by that state, not from
-// the next state. So k draws always move the state by k * kGamma, whatever their
-// values, and Skip can jump over draws whose values nobody looks at. A raw value
-// is rejected with probability (2^32 mod n) / 2^32, below 1e-9 for n <= 6, so
-// the sequence is that of plain SplitMix64 with multiply-shift almost everywhere.
+// Every Draw moves one position on, also when its raw value is rejected: the
+// replacement comes from a side stream keyed by that position, not from the next
+// one. So k draws always move k positions whatever their values, and Skip can jump
+// over draws whose values nobody looks at. A raw value is rejected with
+// probability (2^32 mod n) / 2^32, below 1e-9 for n <= 6.
 class TRandom {
 public:
     explicit TRandom(std::uint64_t seed = 0) : state_(seed) {}
 
-    void Seed(std::uint64_t seed) { state_ = seed; }
-    std::uint64_t State() const { return state_; }
+    void Seed(std::uint64_t seed)
+    {
+        state_ = seed;
+        low_ = 0;
+        hasLow_ = false;
+    }
 
+    // Where the sequence stands; equal positions have equal futures.
+    struct TPosition {
+        std::uint64_t state;
+        bool hasLow;
+        friend bool operator==(const TPosition &, const TPosition &) = default;
+    };
+    TPosition State() const { return {state_, hasLow_}; }
+
+    // The next 32 raw bits.
     std::uint32_t Next32()
     {
+        if (hasLow_) {
+            hasLow_ = false;
+            return low_;
+        }
         state_ += kGamma;
-        return Mix32(state_);
+        const std::uint64_t z = Mix64(state_);
+        low_ = static_cast<std::uint32_t>(z);
+        hasLow_ = true;
+        return static_cast<std::uint32_t>(z >> 32);
     }
 
     // Uniform integer in [0, n).
     int Draw(int n)
     {
         assert(n > 0);
+        const std::uint32_t raw = Next32();
+        return Bounded(raw, static_cast<std::uint32_t>(n), Key());
+    }
+
+    // Two draws in a row from [0, n), as Draw twice, with one mix whichever half
+    // comes first: without a waiting low half they are one output's two halves;
+    // with one, they are that half and the next output's high half, whose low half
+    // then waits.
+    void DrawTwo(int n, unsigned &first, unsigned &second)
+    {
+        assert(n > 0);
+        const std::uint64_t previous = state_;
+        state_ += kGamma;
+        const std::uint64_t z = Mix64(state_);
+        const auto high = static_cast<std::uint32_t>(z >> 32);
+        const auto low = static_cast<std::uint32_t>(z);
+        const std::uint32_t x1 = hasLow_ ? low_ : high;
+        const std::uint32_t x2 = hasLow_ ? high : low;
+        const std::uint64_t key1 = hasLow_ ? 2 * previous + 1 : 2 * state_;
+        const std::uint64_t key2 = hasLow_ ? 2 * state_ : 2 * state_ + 1;
+        low_ = low;
         const auto bound = static_cast<std::uint32_t>(n);
-        std::uint64_t product = std::uint64_t{Next32()} * bound;
+        first = static_cast<unsigned>(Bounded(x1, bound, key1));
+        second = static_cast<unsigned>(Bounded(x2, bound, key2));
+    }
+
+    // The position after `draws` more calls of Draw, without their values.
+    void Skip(std::uint64_t draws)
+    {
+        if (draws == 0)
+            return;
+        if (hasLow_) {
+            hasLow_ = false;
+            --draws;
+        }
+        state_ += draws / 2 * kGamma;
+        if (draws % 2 != 0) {
+            state_ += kGamma;
+            low_ = static_cast<std::uint32_t>(Mix64(state_));
+            hasLow_ = true;
+        }
+    }
+
+    // The position one draw earlier.
+    void Back()
+    {
+        if (hasLow_) {
+            hasLow_ = false;
+            state_ -= kGamma;
+        } else {
+            low_ = static_cast<std::uint32_t>(Mix64(state_));
+            hasLow_ = true;
+        }
+    }
+
+    static constexpr std::uint64_t kGamma = 0x9E3779B97F4A7C15ULL;
+
+    static std::uint64_t Mix64(std::uint64_t z)
+    {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+
+private:
+    // Names the position just drawn: 2 * state for a high half, one more for a low.
+    std::uint64_t Key() const { return 2 * state_ + (hasLow_ ? 0 : 1); }
+
+    static int Bounded(std::uint32_t raw, std::uint32_t bound, std::uint64_t key)
+    {
+        std::uint64_t product = std::uint64_t{raw} * bound;
         if (static_cast<std::uint32_t>(product) < bound) {
             const std::uint32_t threshold = (0U - bound) % bound;
             if (static_cast<std::uint32_t>(product) < threshold)
-                product = Redraw(bound, threshold);
+                product = Redraw(bound, threshold, key);
         }
         return static_cast<int>(product >> 32);
     }
 
-    // The state after `draws` more calls of Draw, without their values.
-    void Skip(std::uint64_t draws) { state_ += draws * kGamma; }
-
-    static constexpr std::uint64_t kGamma = 0x9E3779B97F4A7C15ULL;
-
-    // The SplitMix64 output for a state, high half.
-    static std::uint32_t Mix32(std::uint64_t z)
-    {
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        z ^= z >> 31;
-        return static_cast<std::uint32_t>(z >> 32);
-    }
-
-private:
-    // Rejection continued on a side stream: the current state through a different
+    // Rejection continued on a side stream: the position's key through a different
     // mix (the MurmurHash3 finaliser) with a different step, so it never walks the
     // main sequence.
-    std::uint64_t Redraw(std::uint32_t bound, std::uint32_t threshold) const
+    static std::uint64_t Redraw(std::uint32_t bound, std::uint32_t threshold, std::uint64_t side)
     {
-        std::uint64_t side = state_;
         for (;;) {
             side += 0xD1B54A32D192ED03ULL;
             std::uint64_t z = side;
@@ -77,6 +150,8 @@ private:
     }
 
     std::uint64_t state_;
+    std::uint32_t low_ = 0; // the waiting low half, while hasLow_
+    bool hasLow_ = false;
 };
 
 // Milliseconds of a monotonic clock: the once-per-run seed of the shipped program.

@@ -100,8 +100,9 @@ TEST(FillPuzzle, SkipsExactlyTheDrawsTheProcedureTakes)
             ASSERT_EQ(generic.Draws(), plain.Draws()) << Name(dims) << " seed " << seed;
             ASSERT_EQ(a, b) << Name(dims) << " seed " << seed;
             ASSERT_EQ(c, b) << Name(dims) << " seed " << seed;
-            ASSERT_EQ(fast.State(), seed + plain.Draws() * TRandom::kGamma)
-                << Name(dims) << " seed " << seed;
+            TRandom skipped(seed);
+            skipped.Skip(plain.Draws());
+            ASSERT_EQ(fast.State(), skipped.State()) << Name(dims) << " seed " << seed;
         }
     }
 }
@@ -128,28 +129,65 @@ std::uint64_t UnMix(std::uint64_t z)
     return unXorShift(z, 30);
 }
 
-// The seed whose first Draw(5) or Draw(6) gets the raw value 0, which both reject.
-std::uint64_t SeedBeforeRejection()
+// A seed whose draw at `position` gets the raw value 0, which Draw(5) and Draw(6)
+// reject: each SplitMix64 output gives two draws, its high half first.
+std::uint64_t SeedRejectingAt(std::uint64_t position)
 {
-    return UnMix(0x00000000DEADBEEFULL) - TRandom::kGamma;
+    const std::uint64_t output = position % 2 == 0 ? 0x00000000DEADBEEFULL : 0xDEADBEEF00000000ULL;
+    return UnMix(output) - (position / 2 + 1) * TRandom::kGamma;
 }
 
-TEST(TRandom, RejectedRawValueStillTakesOneStep)
+TEST(TRandom, RejectedRawValueStillTakesOnePosition)
 {
-    for (const int bound : {5, 6}) {
-        TRandom random(SeedBeforeRejection());
-        EXPECT_EQ(random.Next32(), 0u) << "the crafted state is wrong";
-        random.Seed(SeedBeforeRejection());
-        const int value = random.Draw(bound);
-        EXPECT_GE(value, 0);
-        EXPECT_LT(value, bound);
-        EXPECT_EQ(random.State(), SeedBeforeRejection() + TRandom::kGamma) << bound;
+    for (const std::uint64_t position : {0, 1}) {
+        TRandom random(SeedRejectingAt(position));
+        random.Skip(position);
+        EXPECT_EQ(random.Next32(), 0U) << "the crafted state is wrong";
+        for (const int bound : {5, 6}) {
+            TRandom drawn(SeedRejectingAt(position)), skipped = drawn;
+            for (std::uint64_t k = 0; k <= position; ++k) {
+                const int value = drawn.Draw(bound);
+                EXPECT_GE(value, 0);
+                EXPECT_LT(value, bound);
+            }
+            skipped.Skip(position + 1);
+            EXPECT_EQ(drawn.State(), skipped.State()) << bound << " at " << position;
+        }
     }
-    TRandom drawn(SeedBeforeRejection() - 5 * TRandom::kGamma), skipped = drawn;
-    for (int i = 0; i < 9; ++i)
-        drawn.Draw(6);
-    skipped.Skip(9);
-    EXPECT_EQ(drawn.State(), skipped.State());
+}
+
+// Skip, Back and DrawTwo land where the same number of single draws does, from
+// either half of an output.
+TEST(TRandom, SkipBackAndPairsKeepThePosition)
+{
+    for (std::uint64_t start = 0; start < 4; ++start) {
+        for (std::uint64_t draws = 0; draws < 7; ++draws) {
+            TRandom drawn(12345), skipped(12345);
+            drawn.Skip(start);
+            skipped.Skip(start);
+            int last = -1;
+            for (std::uint64_t k = 0; k < draws; ++k)
+                last = drawn.Draw(6);
+            skipped.Skip(draws);
+            ASSERT_EQ(drawn.State(), skipped.State()) << start << " + " << draws;
+            if (draws == 0)
+                continue;
+            // One back and drawn again gives the last value and the same position.
+            skipped.Back();
+            ASSERT_EQ(skipped.Draw(6), last) << start << " + " << draws;
+            ASSERT_EQ(skipped.State(), drawn.State()) << start << " + " << draws;
+        }
+        TRandom single(99), paired(99);
+        single.Skip(start);
+        paired.Skip(start);
+        for (int k = 0; k < 5; ++k) {
+            unsigned first = 0, second = 0;
+            paired.DrawTwo(6, first, second);
+            ASSERT_EQ(static_cast<int>(first), single.Draw(6)) << start;
+            ASSERT_EQ(static_cast<int>(second), single.Draw(6)) << start;
+            ASSERT_EQ(paired.State(), single.State()) << start;
+        }
+    }
 }
 
 // A rejected raw value at every position of the first attempts, skipped or examined.
@@ -159,13 +197,13 @@ TEST(FillPuzzle, MatchesTheReferenceAroundARejectedDraw)
     for (const auto &[dims, positions] :
          {std::pair{SizeAndNumbers{5, 3}, 80}, std::pair{SizeAndNumbers{6, 2}, 80},
           std::pair{SizeAndNumbers{5, 4}, 20}}) {
-        for (std::uint64_t before = 0; before < static_cast<std::uint64_t>(positions); ++before) {
-            TRandom fast(SeedBeforeRejection() - before * TRandom::kGamma), plain = fast;
+        for (std::uint64_t at = 0; at < static_cast<std::uint64_t>(positions); ++at) {
+            TRandom fast(SeedRejectingAt(at)), plain = fast;
             TPuzzle a{}, b{};
             FillPuzzle(a, dims.numbers, dims.size, fast);
             FillPuzzleReference(b, dims.numbers, dims.size, plain);
-            ASSERT_EQ(a, b) << Name(dims) << " rejection at draw " << before;
-            ASSERT_EQ(fast.State(), plain.State()) << Name(dims) << " rejection at " << before;
+            ASSERT_EQ(a, b) << Name(dims) << " rejection at draw " << at;
+            ASSERT_EQ(fast.State(), plain.State()) << Name(dims) << " rejection at " << at;
         }
     }
 }
