@@ -28,8 +28,14 @@ template <int Size> constexpr int PairIndex(unsigned taken, unsigned c1, unsigne
     return static_cast<int>((taken * Size + c1) * Size + c2);
 }
 
-template <int Size>
-constexpr std::size_t kPairSteps = (std::size_t{1} << Size) * Size *Size; // taken, c1, c2
+// Entries for every taken set and two drawn columns.
+template <int Size> constexpr std::size_t PairStepCount()
+{
+    const auto size = static_cast<std::size_t>(Size);
+    return (std::size_t{1} << Size) * size * size;
+}
+
+template <int Size> constexpr std::size_t kPairSteps = PairStepCount<Size>();
 
 template <int Size, int Numbers> constexpr std::array<TPairStep, kPairSteps<Size>> MakePairSteps()
 {
