@@ -3,18 +3,27 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test test-sanitize lint run clean
+# CMake's own makefiles run make recursively; their directory lines are noise here.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all deps configure build test test-sanitize test-package lint run clean
 
 all: build
 
 deps:
-	scripts/install-deps
+	@scripts/install-deps
+
+# Configures only when BUILD_DIR is not configured yet or for another BUILD_TYPE;
+# after that `cmake --build` re-runs CMake by itself whenever a CMakeLists.txt changes.
+configured_type := $(shell sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null)
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+ifneq ($(configured_type),$(BUILD_TYPE))
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_TARGET_MESSAGES=OFF
+endif
 
 build: configure
-	cmake --build $(BUILD_DIR) --parallel $(JOBS)
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS)
@@ -25,11 +34,22 @@ test-sanitize: deps
 	cmake --build --preset sanitize --parallel $(JOBS)
 	ctest --preset sanitize --parallel $(JOBS)
 
-lint: build
+# The .deb as a distribution would judge it: lintian and hardening-check.
+test-package: build
+	@scripts/install-deps package
+	cd $(BUILD_DIR) && cpack -G DEB
+	tests/package/check-package --build $(BUILD_DIR)
+
+# Configures again, so that CMake finds the tools that the lint extra installed.
+lint: configure
+	@scripts/install-deps lint
+	@cmake -S . -B $(BUILD_DIR) >/dev/null
 	cmake --build $(BUILD_DIR) --target lint
 
-run: build
-	$(BUILD_DIR)/src/ui/tallimo
+# Builds only the game itself, so the first start does not wait for the tests.
+run: configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo
+	@$(BUILD_DIR)/src/ui/tallimo
 
 clean:
 	rm -rf $(BUILD_DIR) build-debug build-sanitize

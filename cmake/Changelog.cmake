@@ -1,0 +1,33 @@
+# Reads the latest entry of a Debian-format changelog, the one record of
+# releases: tallimo_latest_release(FILE VERSION_VAR DATE_VAR) sets the entry's
+# version and its date as YYYY-MM-DD.
+function(tallimo_latest_release file version_var date_var)
+    file(READ "${file}" text)
+    # A new entry must reach the release date without a manual re-configure.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+    if(NOT text MATCHES "^[a-z0-9.+-]+ \\(([^)]+)\\)")
+        message(FATAL_ERROR "${file}: the first line is not a changelog entry")
+    endif()
+    set(version "${CMAKE_MATCH_1}")
+    # The entry's trailer: " -- Name <address>  Tue, 22 Dec 2026 12:00:00 +0000"
+    if(NOT text MATCHES "\n -- [^\n]*  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+        message(FATAL_ERROR "${file}: the latest entry has no trailer line with a date")
+    endif()
+    set(day "${CMAKE_MATCH_1}")
+    set(year "${CMAKE_MATCH_3}")
+    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(FIND months "${CMAKE_MATCH_2}" month)
+    if(month LESS 0)
+        message(FATAL_ERROR "${file}: '${CMAKE_MATCH_2}' in the latest trailer is not a month")
+    endif()
+    math(EXPR month "${month} + 1")
+    if(month LESS 10)
+        string(PREPEND month "0")
+    endif()
+    string(LENGTH "${day}" day_digits)
+    if(day_digits EQUAL 1)
+        string(PREPEND day "0")
+    endif()
+    set(${version_var} "${version}" PARENT_SCOPE)
+    set(${date_var} "${year}-${month}-${day}" PARENT_SCOPE)
+endfunction()
