@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 
 using namespace tallimo;
 
@@ -163,7 +164,12 @@ TEST_P(GeneratedPuzzles, ObeyTheRulesForManySeeds)
     EXPECT_EQ(*numbersSeen.rbegin(), range.high);
 }
 
+// std::get, not a structured binding: its comma would split the macro's arguments.
 INSTANTIATE_TEST_SUITE_P(AllSizesAndLevels, GeneratedPuzzles,
-                         testing::Combine(testing::Values(4, 5, 6), testing::Values(1, 2)));
+                         testing::Combine(testing::Values(4, 5, 6), testing::Values(1, 2)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>> &info) {
+                             return "Size" + std::to_string(std::get<0>(info.param)) + "Level" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace
