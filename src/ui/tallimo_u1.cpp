@@ -3,6 +3,7 @@
 #include "credits.h"
 #include "field_caption.h"
 #include "field_shape.h"
+#include "memo.h"
 #include "qt_color.h"
 #include "random.h"
 
@@ -94,7 +95,7 @@ const std::array<std::array<THandler, kMaxSize>, kMaxSize> kFieldClicks = {
 QPlainTextEdit *CreateMemo(QWidget *client, const char *name, const QStringList &lines,
                            const QRect &geometry)
 {
-    auto *memo = new QPlainTextEdit(client);
+    auto *memo = new TMemo(client);
     memo->setObjectName(QLatin1String(name));
     memo->setGeometry(geometry);
     memo->setPlainText(lines.join(QLatin1Char('\n')));
@@ -281,8 +282,7 @@ void TfTallimo::FormCreate()
 void TfTallimo::changeEvent(QEvent *event)
 {
     // The window can be resized but not maximised, whoever asks for it.
-    if (event->type() == QEvent::WindowStateChange &&
-        windowState().testFlag(Qt::WindowMaximized))
+    if (event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMaximized))
         setWindowState(windowState() & ~Qt::WindowMaximized);
     QMainWindow::changeEvent(event);
 }

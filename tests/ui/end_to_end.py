@@ -8,6 +8,7 @@ Run under xvfb-run (no window manager): end_to_end.py BINARY exit|close
 """
 import ctypes
 import ctypes.util
+import os
 import subprocess
 import sys
 import time
@@ -41,6 +42,8 @@ class XClientMessageEvent(ctypes.Structure):
 
 x11.XOpenDisplay.restype = ctypes.c_void_p
 x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDisplayString.restype = ctypes.c_char_p
+x11.XDisplayString.argtypes = [ctypes.c_void_p]
 x11.XDefaultRootWindow.restype = Window
 x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
 x11.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
@@ -54,6 +57,7 @@ x11.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long,
 x11.XGetImage.restype = ctypes.c_void_p
 x11.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                           ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XDestroyImage.argtypes = [ctypes.c_void_p]
 x11.XFlush.argtypes = [ctypes.c_void_p]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XKeysymToKeycode.restype = ctypes.c_ubyte
@@ -114,6 +118,17 @@ class Screen:
         data = ctypes.cast(image, ctypes.POINTER(ctypes.c_void_p))[2]  # XImage.data
         return ctypes.cast(data, ctypes.POINTER(ctypes.c_uint32))[0] & 0xFFFFFF
 
+    def grab(self, x, y, width, height):
+        """The screen's pixels in a rectangle, as an Image."""
+        image = x11.XGetImage(self.display, self.root, x, y, width, height, 0xFFFFFFFF, Z_PIXMAP)
+        if not image:
+            fail("cannot read the screen at %d, %d, %d x %d" % (x, y, width, height))
+        fields = ctypes.cast(image, ctypes.POINTER(ctypes.c_void_p))
+        bytes_per_line = ctypes.cast(image + 24, ctypes.POINTER(ctypes.c_int))[5]
+        data = ctypes.string_at(fields[2], bytes_per_line * height)
+        x11.XDestroyImage(ctypes.c_void_p(image))
+        return Image(x, y, width, height, bytes_per_line, data)
+
     def click(self, x, y):
         xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
         xtst.XTestFakeButtonEvent(self.display, 1, True, 0)
@@ -135,6 +150,37 @@ class Screen:
         event.data[0] = x11.XInternAtom(self.display, b"WM_DELETE_WINDOW", False)
         x11.XSendEvent(self.display, window, False, 0, ctypes.byref(event))
         x11.XFlush(self.display)
+
+
+class Image:
+    """A grab of the screen, read in screen coordinates."""
+
+    def __init__(self, x, y, width, height, bytes_per_line, data):
+        self.x, self.y, self.width, self.height = x, y, width, height
+        self.bytes_per_line, self.data = bytes_per_line, data
+
+    def pixel(self, x, y):
+        offset = (y - self.y) * self.bytes_per_line + 4 * (x - self.x)
+        return int.from_bytes(self.data[offset:offset + 3], "little")
+
+
+# What the caller's shell may hold that would take the program off the test's X
+# server (offscreen, Wayland) or change how it draws (scale, theme, style).
+FOREIGN_ENVIRONMENT = (
+    "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "WAYLAND_DISPLAY",
+    "WAYLAND_SOCKET", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+    "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+    "QT_FONT_DPI", "QT_USE_PHYSICAL_DPI", "QT_WAYLAND_SHELL_INTEGRATION")
+
+
+def start_program(binary, screen, **settings):
+    """Starts the program on the test's own X server, whatever the caller's environment
+    says; `settings` are the only Qt settings it gets (QT_SCALE_FACTOR="1.5")."""
+    environment = {name: value for name, value in os.environ.items()
+                   if name not in FOREIGN_ENVIRONMENT}
+    environment["DISPLAY"] = x11.XDisplayString(screen.display).decode()
+    environment.update(settings)
+    return subprocess.Popen([binary], env=environment)
 
 
 def wait_for(predicate, seconds, what):
@@ -168,7 +214,7 @@ def check_board(screen, left, top):
 def main():
     binary, mode = sys.argv[1], sys.argv[2]
     screen = Screen()
-    program = subprocess.Popen([binary])
+    program = start_program(binary, screen)
     try:
         window = wait_for(lambda: program.poll() is None and screen.find_viewable("Tallimo"), 20,
                           "the window")
