@@ -6,6 +6,7 @@
 #include "memo.h"
 #include "qt_color.h"
 #include "random.h"
+#include "window_placement.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 using namespace tallimo;
@@ -134,10 +136,23 @@ TfTallimo::TfTallimo(QWidget *parent)
     CreateControls(client);
     CreateMenu();
 
-    resize(kClientWidth, kMenuHeight + kClientHeight);
-    move(kLeft, kTop);
+    PlaceOnScreen();
 
     FormCreate();
+}
+
+void TfTallimo::PlaceOnScreen()
+{
+    // The frame is known only once a window manager has framed the window.
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QRect designed(QPoint(kLeft, kTop),
+                         QSize(kClientWidth, kMenuHeight + kClientHeight).grownBy(margins));
+    const QRect fitted = FitToArea(designed, screen()->availableGeometry());
+    resize(fitted.size().shrunkBy(margins));
+    move(fitted.topLeft());
 }
 
 void TfTallimo::CreateControls(QWidget *client)
@@ -285,6 +300,17 @@ void TfTallimo::changeEvent(QEvent *event)
     if (event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMaximized))
         setWindowState(windowState() & ~Qt::WindowMaximized);
     QMainWindow::changeEvent(event);
+}
+
+void TfTallimo::moveEvent(QMoveEvent *event)
+{
+    // Once a window manager has framed the window, the frame's size is known: fit
+    // the frame, not just the window, to the screen.
+    if (!fittedToFrame_ && frameGeometry() != geometry()) {
+        fittedToFrame_ = true;
+        PlaceOnScreen();
+    }
+    QMainWindow::moveEvent(event);
 }
 
 void TfTallimo::mPuzzleNewClick()

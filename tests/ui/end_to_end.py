@@ -57,6 +57,17 @@ x11.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long,
 x11.XGetImage.restype = ctypes.c_void_p
 x11.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                           ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                      ctypes.POINTER(Window)]
+x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, Window, Atom, ctypes.c_long, ctypes.c_long,
+                                   ctypes.c_int, Atom, ctypes.POINTER(Atom),
+                                   ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_void_p)]
+x11.XGetAtomName.restype = ctypes.c_void_p
+x11.XGetAtomName.argtypes = [ctypes.c_void_p, Atom]
+x11.XFree.argtypes = [ctypes.c_void_p]
 x11.XDestroyImage.argtypes = [ctypes.c_void_p]
 x11.XFlush.argtypes = [ctypes.c_void_p]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
@@ -72,6 +83,8 @@ xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
 IS_VIEWABLE = 2
 Z_PIXMAP = 2
 CLIENT_MESSAGE = 33
+ANY_PROPERTY_TYPE = 0
+SUBSTRUCTURE_NOTIFY_AND_REDIRECT = (1 << 19) | (1 << 20)
 
 MENU_HEIGHT = 25
 BLACK, WHITE, RED, LIME = 0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00
@@ -90,12 +103,93 @@ class Screen:
         self.root = x11.XDefaultRootWindow(self.display)
 
     def top_windows(self):
+        return self.children(self.root)
+
+    def children(self, window):
+        return self.query_tree(window)[1]
+
+    def parent(self, window):
+        return self.query_tree(window)[0]
+
+    def query_tree(self, window):
         root, parent = Window(), Window()
         children = ctypes.POINTER(Window)()
         count = ctypes.c_uint()
-        x11.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+        x11.XQueryTree(self.display, window, ctypes.byref(root), ctypes.byref(parent),
                        ctypes.byref(children), ctypes.byref(count))
-        return [children[i] for i in range(count.value)]
+        found = [children[i] for i in range(count.value)]
+        if children:
+            x11.XFree(children)
+        return parent.value, found
+
+    def find_client(self, title):
+        """The viewable window of that title anywhere in the tree: below a window
+        manager's frame, the program's own window."""
+        pending = self.top_windows()
+        while pending:
+            window = pending.pop()
+            name = ctypes.c_char_p()
+            if x11.XFetchName(self.display, window, ctypes.byref(name)) and name.value and \
+                    name.value.decode() == title and \
+                    self.attributes(window).map_state == IS_VIEWABLE:
+                return window
+            pending += self.children(window)
+        return None
+
+    def frame(self, window):
+        """The window manager's frame around a client: its ancestor just below the root."""
+        while True:
+            parent = self.parent(window)
+            if parent in (0, self.root):
+                return window
+            window = parent
+
+    def root_geometry(self, window):
+        """x, y, width, height of a window, in screen coordinates."""
+        x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
+        x11.XTranslateCoordinates(self.display, window, self.root, 0, 0, ctypes.byref(x),
+                                  ctypes.byref(y), ctypes.byref(child))
+        attributes = self.attributes(window)
+        return x.value, y.value, attributes.width, attributes.height
+
+    def atom(self, name):
+        return x11.XInternAtom(self.display, name.encode(), False)
+
+    def property_values(self, window, name):
+        """The 32-bit items of a window's property (atoms, windows, cardinals)."""
+        kind, size, count, left = Atom(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        if x11.XGetWindowProperty(self.display, window, self.atom(name), 0, 64, False,
+                                  ANY_PROPERTY_TYPE, ctypes.byref(kind), ctypes.byref(size),
+                                  ctypes.byref(count), ctypes.byref(left),
+                                  ctypes.byref(data)) != 0 or not data:
+            return []
+        items = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))  # Xlib hands them out as longs
+        values = [items[i] for i in range(count.value)] if size.value == 32 else []
+        x11.XFree(data)
+        return values
+
+    def property_atoms(self, window, name):
+        """The names of the atoms in a window's property, e.g. _NET_WM_STATE."""
+        names = []
+        for value in self.property_values(window, name):
+            text = x11.XGetAtomName(self.display, value)
+            names.append(ctypes.string_at(text).decode())
+            x11.XFree(text)
+        return names
+
+    def tell_window_manager(self, window, message, *data):
+        """A client message to the root window, as pagers and panels send them."""
+        event = XClientMessageEvent()
+        event.type = CLIENT_MESSAGE
+        event.window = window
+        event.message_type = self.atom(message)
+        event.format = 32
+        for i, value in enumerate(data):
+            event.data[i] = value
+        x11.XSendEvent(self.display, self.root, False, SUBSTRUCTURE_NOTIFY_AND_REDIRECT,
+                       ctypes.byref(event))
+        x11.XFlush(self.display)
 
     def find_viewable(self, title):
         for window in self.top_windows():
