@@ -296,9 +296,17 @@ void TfTallimo::FormCreate()
 
 void TfTallimo::changeEvent(QEvent *event)
 {
-    // The window can be resized but not maximised, whoever asks for it.
+    // The window can be resized but not maximised, whoever asks for it. Undone once
+    // this event is over: Qt's Wayland plugin reports the compositor's new state
+    // before it has taken it, and would see a request made now as no change.
     if (event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMaximized))
-        setWindowState(windowState() & ~Qt::WindowMaximized);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isMaximized())
+                    setWindowState(windowState() & ~Qt::WindowMaximized);
+            },
+            Qt::QueuedConnection);
     QMainWindow::changeEvent(event);
 }
 
