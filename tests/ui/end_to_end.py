@@ -277,6 +277,14 @@ def start_program(binary, screen, **settings):
     return subprocess.Popen([binary], env=environment)
 
 
+def exit_code(program, seconds=10):
+    """The program's exit code once it has ended after its window was closed."""
+    try:
+        return program.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        fail("the program did not end after the window was closed")
+
+
 def wait_for(predicate, seconds, what):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -327,9 +335,7 @@ def main():
                 time.sleep(0.1)
         else:
             screen.request_close(window)
-        code = program.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        fail("the program did not end after the window was closed")
+        code = exit_code(program)
     finally:
         if program.poll() is None:
             program.kill()

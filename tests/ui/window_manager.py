@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from end_to_end import (FOREIGN_ENVIRONMENT, MENU_HEIGHT, Screen, check_board, fail,
+from end_to_end import (FOREIGN_ENVIRONMENT, MENU_HEIGHT, Screen, check_board, exit_code, fail,
                         start_program, wait_for)
 
 NET_WM_STATE_ADD = 1
@@ -80,9 +80,7 @@ def main():
             check_placed(screen, client, "after the maximise request", small)
 
             screen.tell_window_manager(client, "_NET_CLOSE_WINDOW", 0, SOURCE_USER)
-            code = program.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            fail("the program did not end after its close box")
+            code = exit_code(program)
         finally:
             if program.poll() is None:
                 program.kill()
