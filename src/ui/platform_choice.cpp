@@ -8,7 +8,6 @@
 #include <cstring>
 
 #if defined(__unix__)
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -41,7 +40,7 @@ bool WaitFor(int socket, short events, TClock::time_point deadline)
     return poll(&request, 1, MillisecondsLeft(deadline)) == 1 && (request.revents & events) != 0;
 }
 
-// Connects without blocking past the deadline; -1 when nobody listens there.
+// Connects at once, without waiting; -1 when nobody listens there.
 int ConnectUnix(const std::string &path, bool abstract)
 {
     sockaddr_un address{};
@@ -56,7 +55,6 @@ int ConnectUnix(const std::string &path, bool abstract)
         return -1;
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
                                                path.size() + (abstract ? 0 : 1));
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API
     if (connect(socket, reinterpret_cast<const sockaddr *>(&address), length) == 0)
         return socket;
     close(socket);

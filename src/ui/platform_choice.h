@@ -7,11 +7,11 @@
 #include <vector>
 
 // Which of Qt's platform plugins the game runs on, chosen before QApplication exists.
-// Wayland cannot place a window, so the window would lose its place at 314, 8, and a
-// compositor may keep it maximised; X11 (XWayland in a Wayland session) honours both.
-// So: the player's own QT_QPA_PLATFORM or -platform wins; otherwise X11 wherever an X
-// server answers, Wayland where only a Wayland display is there, and Qt's own choice
-// (with its own message) where there is neither.
+// Wayland cannot place a window, so there the window loses its place at 314, 8; on
+// X11 (XWayland in a Wayland session) it keeps it, and the desktop honours the hints
+// that it cannot be maximised. So: the player's own QT_QPA_PLATFORM or -platform
+// wins; otherwise X11 wherever an X server answers, Wayland where only a Wayland
+// display is there, and Qt's own choice (with its own message) where there is neither.
 
 struct TSession {
     bool platformChosen = false; // QT_QPA_PLATFORM set, or -platform given
