@@ -84,7 +84,8 @@ def check_fields(board, size):
         for fill in row:
             if fill not in (BLACK, WHITE):
                 fail("a field's fill is %06x" % fill)
-    top, bottom = board.device(0, BOARD_TOP - 3)[1], board.device(0, BOARD_TOP + FIELD * size + 3)[1]
+    top = board.device(0, BOARD_TOP - 3)[1]
+    bottom = board.device(0, BOARD_TOP + FIELD * size + 3)[1]
     left = board.device(5, 0)[0]
     right = board.device(8 + FIELD * size + 3, 0)[0]
     for c in range(size):
