@@ -7,12 +7,16 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <cmath>
+
 TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent) {}
 
 bool TMemo::event(QEvent *event)
 {
-    // The memo's own paint event draws only its frame; the text is the viewport's.
-    if (event->type() != QEvent::Paint)
+    // The memo's own paint event draws only its frame; the text is the viewport's. At
+    // whole scale factors every edge is on a whole pixel and the style draws as usual.
+    const qreal scale = devicePixelRatioF();
+    if (event->type() != QEvent::Paint || scale == std::floor(scale))
         return QPlainTextEdit::event(event);
     // On the memo's outermost device pixels, which the viewport never covers: a frame
     // drawn in scaled units can land on pixels that the viewport paints over.
