@@ -96,8 +96,10 @@ std::string_view ChoosePlatform(const TSession &session)
 {
     if (session.platformChosen)
         return {};
+    // An X server that answers may still refuse us (a stale cookie after su): then
+    // Wayland, if it is there, rather than no window at all.
     if (session.xServerAnswers)
-        return "xcb";
+        return session.waylandDisplay ? "xcb;wayland" : "xcb";
     if (session.waylandDisplay)
         return "wayland";
     return {};

@@ -19,7 +19,8 @@ struct TSession {
     bool waylandDisplay = false; // WAYLAND_DISPLAY or WAYLAND_SOCKET set
 };
 
-// "xcb", "wayland", or empty to leave the choice to Qt.
+// "xcb" (or "xcb;wayland", Qt's list to try in turn), "wayland", or empty to leave
+// the choice to Qt.
 std::string_view ChoosePlatform(const TSession &session);
 
 // Where an X display listens: a local socket or a TCP host and port.

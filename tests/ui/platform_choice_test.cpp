@@ -78,7 +78,7 @@ void TPlatformChoiceTest::choosesThePlatform_data()
     QTest::addColumn<bool>("waylandDisplay");
     QTest::addColumn<QString>("platform");
     QTest::newRow("X11 session") << false << true << false << "xcb";
-    QTest::newRow("Wayland session with XWayland") << false << true << true << "xcb";
+    QTest::newRow("Wayland session with XWayland") << false << true << true << "xcb;wayland";
     QTest::newRow("Wayland only, or a stale DISPLAY") << false << false << true << "wayland";
     QTest::newRow("nothing answers: Qt's own message") << false << false << false << "";
     QTest::newRow("the player's choice wins over X11") << true << true << false << "";
