@@ -5,6 +5,9 @@ board at its place and size, and ends with exit code 0 when the window is closed
 Run under xvfb-run (no window manager): end_to_end.py BINARY exit|close
   exit   closes through Puzzle > Exit, picked with a real pointer click and keys
   close  sends the close request that a window manager's close box sends
+
+The program runs on this script's X server whatever the caller's environment says
+(start_program); the helpers here serve the sibling scripts too.
 """
 import ctypes
 import ctypes.util
