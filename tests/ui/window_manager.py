@@ -2,8 +2,8 @@
 """Plays the real program under a real window manager (openbox), which frames the
 window and, in spite of the window's hints, offers to maximise it: the frame stands
 at 314, 8 with the client area of 1040 x 567 below the menu, a maximise request
-from the window manager does not leave the window maximised, and the close box,
-through the window manager, ends the program with exit code 0.
+from the window manager does not leave the window maximised, and a real click on
+openbox's close button ends the program with exit code 0.
 
 On a screen narrower than the window (1024 x 768, run with "small") the frame
 stands at 0, 8 instead and is cut to the screen's width, its height unchanged.
@@ -54,6 +54,14 @@ def check_placed(screen, client, when, small):
     return left, top
 
 
+def click_close_box(screen, client):
+    """A real click on openbox's close button, the rightmost in its title bar (the
+    packaged theme): a square as high as the title, less the frame's border."""
+    left, top, width, _ = screen.root_geometry(screen.frame(client))
+    border, _, title, _ = screen.property_values(client, "_NET_FRAME_EXTENTS")
+    screen.click(left + width - border - title // 2, top + title // 2)
+
+
 def maximised(screen, client):
     state = screen.property_atoms(client, "_NET_WM_STATE")
     return [name for name in state if name.startswith("_NET_WM_STATE_MAXIMIZED")]
@@ -79,7 +87,7 @@ def main():
             wait_for(lambda: not maximised(screen, client), 10, "the window to be unmaximised")
             check_placed(screen, client, "after the maximise request", small)
 
-            screen.tell_window_manager(client, "_NET_CLOSE_WINDOW", 0, SOURCE_USER)
+            click_close_box(screen, client)
             code = exit_code(program)
         finally:
             if program.poll() is None:
