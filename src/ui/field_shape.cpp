@@ -1,8 +1,11 @@
 #include "field_shape.h"
 
+#include "device_pixels.h"
 #include "qt_color.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 TFieldShape::TFieldShape(QWidget *parent) : QWidget(parent)
 {
@@ -21,9 +24,14 @@ void TFieldShape::setBrushColor(tallimo::TColor color)
 void TFieldShape::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), ToQColor(brushColor_));
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::NoBrush);
-    // A 1-pixel pen strokes one pixel right of and below the rectangle it is given.
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const qreal scale = painter.device()->devicePixelRatioF();
+    const QRect square = ToDevicePixels(painter, rect());
+    painter.fillRect(square, ToQColor(brushColor_));
+    // The 1-pixel outline, enlarged with the window, as bars on the square's own pixels.
+    const int line = std::max(1, qRound(scale));
+    const QColor black(Qt::black);
+    painter.fillRect(square.left(), square.top(), square.width(), line, black);
+    painter.fillRect(square.left(), square.bottom() + 1 - line, square.width(), line, black);
+    painter.fillRect(square.left(), square.top(), line, square.height(), black);
+    painter.fillRect(square.right() + 1 - line, square.top(), line, square.height(), black);
 }

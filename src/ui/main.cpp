@@ -1,3 +1,4 @@
+#include "platform_choice.h"
 #include "tallimo_u1.h"
 
 #include <QApplication>
@@ -5,7 +6,8 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    TPlatformArguments arguments(argc, argv, ChoosePlatform(CurrentSession(argc, argv)));
+    QApplication application(arguments.count(), arguments.values());
     QApplication::setApplicationName(QStringLiteral("Tallimo"));
     QApplication::setApplicationVersion(QStringLiteral(TALLIMO_VERSION));
     // Lets the desktop match the window to its menu entry and icon.

@@ -3,8 +3,10 @@
 #include "credits.h"
 #include "field_caption.h"
 #include "field_shape.h"
+#include "memo.h"
 #include "qt_color.h"
 #include "random.h"
+#include "window_placement.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -15,6 +17,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 using namespace tallimo;
@@ -94,7 +97,7 @@ const std::array<std::array<THandler, kMaxSize>, kMaxSize> kFieldClicks = {
 QPlainTextEdit *CreateMemo(QWidget *client, const char *name, const QStringList &lines,
                            const QRect &geometry)
 {
-    auto *memo = new QPlainTextEdit(client);
+    auto *memo = new TMemo(client);
     memo->setObjectName(QLatin1String(name));
     memo->setGeometry(geometry);
     memo->setPlainText(lines.join(QLatin1Char('\n')));
@@ -133,10 +136,23 @@ TfTallimo::TfTallimo(QWidget *parent)
     CreateControls(client);
     CreateMenu();
 
-    resize(kClientWidth, kMenuHeight + kClientHeight);
-    move(kLeft, kTop);
+    PlaceOnScreen();
 
     FormCreate();
+}
+
+void TfTallimo::PlaceOnScreen()
+{
+    // The frame is known only once a window manager has framed the window.
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QRect designed(QPoint(kLeft, kTop),
+                         QSize(kClientWidth, kMenuHeight + kClientHeight).grownBy(margins));
+    const QRect fitted = FitToArea(designed, screen()->availableGeometry());
+    resize(fitted.size().shrunkBy(margins));
+    move(fitted.topLeft());
 }
 
 void TfTallimo::CreateControls(QWidget *client)
@@ -280,11 +296,29 @@ void TfTallimo::FormCreate()
 
 void TfTallimo::changeEvent(QEvent *event)
 {
-    // The window can be resized but not maximised, whoever asks for it.
-    if (event->type() == QEvent::WindowStateChange &&
-        windowState().testFlag(Qt::WindowMaximized))
-        setWindowState(windowState() & ~Qt::WindowMaximized);
+    // The window can be resized but not maximised, whoever asks for it. Undone once
+    // this event is over: Qt's Wayland plugin reports the compositor's new state
+    // before it has taken it, and would see a request made now as no change.
+    if (event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMaximized))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isMaximized())
+                    setWindowState(windowState() & ~Qt::WindowMaximized);
+            },
+            Qt::QueuedConnection);
     QMainWindow::changeEvent(event);
+}
+
+void TfTallimo::moveEvent(QMoveEvent *event)
+{
+    // Once a window manager has framed the window, the frame's size is known: fit
+    // the frame, not just the window, to the screen.
+    if (!fittedToFrame_ && frameGeometry() != geometry()) {
+        fittedToFrame_ = true;
+        PlaceOnScreen();
+    }
+    QMainWindow::moveEvent(event);
 }
 
 void TfTallimo::mPuzzleNewClick()

@@ -70,8 +70,10 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    void PlaceOnScreen();
     void CreateControls(QWidget *client);
     void CreateMenu();
     QPushButton *CreateButton(QWidget *client, const char *name, const QString &text,
@@ -86,6 +88,7 @@ private:
     void ShowMarks();
 
     tallimo::TGameControl game_;
+    bool fittedToFrame_ = false;
 
     QLabel *StaticText1 = nullptr;
     QPlainTextEdit *edRules = nullptr;

@@ -5,9 +5,13 @@ board at its place and size, and ends with exit code 0 when the window is closed
 Run under xvfb-run (no window manager): end_to_end.py BINARY exit|close
   exit   closes through Puzzle > Exit, picked with a real pointer click and keys
   close  sends the close request that a window manager's close box sends
+
+The program runs on this script's X server whatever the caller's environment says
+(start_program); the helpers here serve the sibling scripts too.
 """
 import ctypes
 import ctypes.util
+import os
 import subprocess
 import sys
 import time
@@ -41,6 +45,8 @@ class XClientMessageEvent(ctypes.Structure):
 
 x11.XOpenDisplay.restype = ctypes.c_void_p
 x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDisplayString.restype = ctypes.c_char_p
+x11.XDisplayString.argtypes = [ctypes.c_void_p]
 x11.XDefaultRootWindow.restype = Window
 x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
 x11.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
@@ -54,6 +60,18 @@ x11.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long,
 x11.XGetImage.restype = ctypes.c_void_p
 x11.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                           ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                      ctypes.POINTER(Window)]
+x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, Window, Atom, ctypes.c_long, ctypes.c_long,
+                                   ctypes.c_int, Atom, ctypes.POINTER(Atom),
+                                   ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_void_p)]
+x11.XGetAtomName.restype = ctypes.c_void_p
+x11.XGetAtomName.argtypes = [ctypes.c_void_p, Atom]
+x11.XFree.argtypes = [ctypes.c_void_p]
+x11.XDestroyImage.argtypes = [ctypes.c_void_p]
 x11.XFlush.argtypes = [ctypes.c_void_p]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XKeysymToKeycode.restype = ctypes.c_ubyte
@@ -68,6 +86,8 @@ xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
 IS_VIEWABLE = 2
 Z_PIXMAP = 2
 CLIENT_MESSAGE = 33
+ANY_PROPERTY_TYPE = 0
+SUBSTRUCTURE_NOTIFY_AND_REDIRECT = (1 << 19) | (1 << 20)
 
 MENU_HEIGHT = 25
 BLACK, WHITE, RED, LIME = 0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00
@@ -86,12 +106,93 @@ class Screen:
         self.root = x11.XDefaultRootWindow(self.display)
 
     def top_windows(self):
+        return self.children(self.root)
+
+    def children(self, window):
+        return self.query_tree(window)[1]
+
+    def parent(self, window):
+        return self.query_tree(window)[0]
+
+    def query_tree(self, window):
         root, parent = Window(), Window()
         children = ctypes.POINTER(Window)()
         count = ctypes.c_uint()
-        x11.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+        x11.XQueryTree(self.display, window, ctypes.byref(root), ctypes.byref(parent),
                        ctypes.byref(children), ctypes.byref(count))
-        return [children[i] for i in range(count.value)]
+        found = [children[i] for i in range(count.value)]
+        if children:
+            x11.XFree(children)
+        return parent.value, found
+
+    def find_client(self, title):
+        """The viewable window of that title anywhere in the tree: below a window
+        manager's frame, the program's own window."""
+        pending = self.top_windows()
+        while pending:
+            window = pending.pop()
+            name = ctypes.c_char_p()
+            if x11.XFetchName(self.display, window, ctypes.byref(name)) and name.value and \
+                    name.value.decode() == title and \
+                    self.attributes(window).map_state == IS_VIEWABLE:
+                return window
+            pending += self.children(window)
+        return None
+
+    def frame(self, window):
+        """The window manager's frame around a client: its ancestor just below the root."""
+        while True:
+            parent = self.parent(window)
+            if parent in (0, self.root):
+                return window
+            window = parent
+
+    def root_geometry(self, window):
+        """x, y, width, height of a window, in screen coordinates."""
+        x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
+        x11.XTranslateCoordinates(self.display, window, self.root, 0, 0, ctypes.byref(x),
+                                  ctypes.byref(y), ctypes.byref(child))
+        attributes = self.attributes(window)
+        return x.value, y.value, attributes.width, attributes.height
+
+    def atom(self, name):
+        return x11.XInternAtom(self.display, name.encode(), False)
+
+    def property_values(self, window, name):
+        """The 32-bit items of a window's property (atoms, windows, cardinals)."""
+        kind, size, count, left = Atom(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        if x11.XGetWindowProperty(self.display, window, self.atom(name), 0, 64, False,
+                                  ANY_PROPERTY_TYPE, ctypes.byref(kind), ctypes.byref(size),
+                                  ctypes.byref(count), ctypes.byref(left),
+                                  ctypes.byref(data)) != 0 or not data:
+            return []
+        items = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))  # Xlib hands them out as longs
+        values = [items[i] for i in range(count.value)] if size.value == 32 else []
+        x11.XFree(data)
+        return values
+
+    def property_atoms(self, window, name):
+        """The names of the atoms in a window's property, e.g. _NET_WM_STATE."""
+        names = []
+        for value in self.property_values(window, name):
+            text = x11.XGetAtomName(self.display, value)
+            names.append(ctypes.string_at(text).decode())
+            x11.XFree(text)
+        return names
+
+    def tell_window_manager(self, window, message, *data):
+        """A client message to the root window, as pagers and panels send them."""
+        event = XClientMessageEvent()
+        event.type = CLIENT_MESSAGE
+        event.window = window
+        event.message_type = self.atom(message)
+        event.format = 32
+        for i, value in enumerate(data):
+            event.data[i] = value
+        x11.XSendEvent(self.display, self.root, False, SUBSTRUCTURE_NOTIFY_AND_REDIRECT,
+                       ctypes.byref(event))
+        x11.XFlush(self.display)
 
     def find_viewable(self, title):
         for window in self.top_windows():
@@ -114,6 +215,17 @@ class Screen:
         data = ctypes.cast(image, ctypes.POINTER(ctypes.c_void_p))[2]  # XImage.data
         return ctypes.cast(data, ctypes.POINTER(ctypes.c_uint32))[0] & 0xFFFFFF
 
+    def grab(self, x, y, width, height):
+        """The screen's pixels in a rectangle, as an Image."""
+        image = x11.XGetImage(self.display, self.root, x, y, width, height, 0xFFFFFFFF, Z_PIXMAP)
+        if not image:
+            fail("cannot read the screen at %d, %d, %d x %d" % (x, y, width, height))
+        fields = ctypes.cast(image, ctypes.POINTER(ctypes.c_void_p))
+        bytes_per_line = ctypes.cast(image + 24, ctypes.POINTER(ctypes.c_int))[5]
+        data = ctypes.string_at(fields[2], bytes_per_line * height)
+        x11.XDestroyImage(ctypes.c_void_p(image))
+        return Image(x, y, width, height, bytes_per_line, data)
+
     def click(self, x, y):
         xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
         xtst.XTestFakeButtonEvent(self.display, 1, True, 0)
@@ -135,6 +247,45 @@ class Screen:
         event.data[0] = x11.XInternAtom(self.display, b"WM_DELETE_WINDOW", False)
         x11.XSendEvent(self.display, window, False, 0, ctypes.byref(event))
         x11.XFlush(self.display)
+
+
+class Image:
+    """A grab of the screen, read in screen coordinates."""
+
+    def __init__(self, x, y, width, height, bytes_per_line, data):
+        self.x, self.y, self.width, self.height = x, y, width, height
+        self.bytes_per_line, self.data = bytes_per_line, data
+
+    def pixel(self, x, y):
+        offset = (y - self.y) * self.bytes_per_line + 4 * (x - self.x)
+        return int.from_bytes(self.data[offset:offset + 3], "little")
+
+
+# What the caller's shell may hold that would take the program off the test's X
+# server (offscreen, Wayland) or change how it draws (scale, theme, style).
+FOREIGN_ENVIRONMENT = (
+    "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "WAYLAND_DISPLAY",
+    "WAYLAND_SOCKET", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+    "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+    "QT_FONT_DPI", "QT_USE_PHYSICAL_DPI", "QT_WAYLAND_SHELL_INTEGRATION")
+
+
+def start_program(binary, screen, **settings):
+    """Starts the program on the test's own X server, whatever the caller's environment
+    says; `settings` are the only Qt settings it gets (QT_SCALE_FACTOR="1.5")."""
+    environment = {name: value for name, value in os.environ.items()
+                   if name not in FOREIGN_ENVIRONMENT}
+    environment["DISPLAY"] = x11.XDisplayString(screen.display).decode()
+    environment.update(settings)
+    return subprocess.Popen([binary], env=environment)
+
+
+def exit_code(program, seconds=10):
+    """The program's exit code once it has ended after its window was closed."""
+    try:
+        return program.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        fail("the program did not end after the window was closed")
 
 
 def wait_for(predicate, seconds, what):
@@ -168,7 +319,7 @@ def check_board(screen, left, top):
 def main():
     binary, mode = sys.argv[1], sys.argv[2]
     screen = Screen()
-    program = subprocess.Popen([binary])
+    program = start_program(binary, screen)
     try:
         window = wait_for(lambda: program.poll() is None and screen.find_viewable("Tallimo"), 20,
                           "the window")
@@ -187,9 +338,7 @@ def main():
                 time.sleep(0.1)
         else:
             screen.request_close(window)
-        code = program.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        fail("the program did not end after the window was closed")
+        code = exit_code(program)
     finally:
         if program.poll() is None:
             program.kill()

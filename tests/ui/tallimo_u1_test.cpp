@@ -1,6 +1,7 @@
 #include "field_caption.h"
 #include "field_shape.h"
 #include "tallimo_u1.h"
+#include "window_placement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +56,8 @@ private slots:
     void controlsShowTheirTexts_data();
     void controlsShowTheirTexts();
     void windowHasItsPlaceSizeAndFrame();
+    void windowFitsTheAvailableArea_data();
+    void windowFitsTheAvailableArea();
     void fontsArePixelSized();
     void memosAreReadOnlyCreamText();
     void menuHasItemsMarksAndNoShortcuts();
@@ -235,6 +238,30 @@ void TfTallimoTest::windowHasItsPlaceSizeAndFrame()
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(window->minimumSize().width() < 1040 && window->maximumSize().width() > 1040);
+}
+
+void TfTallimoTest::windowFitsTheAvailableArea_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("frame");
+    // The designed frame is 314, 8, 1040 x 592 here; a window manager's frame adds to it.
+    QTest::newRow("fits") << QRect(0, 0, 1920, 1080) << QRect(314, 8, 1040, 592);
+    QTest::newRow("fits exactly") << QRect(0, 0, 1354, 600) << QRect(314, 8, 1040, 592);
+    QTest::newRow("too narrow") << QRect(0, 0, 1280, 800) << QRect(240, 8, 1040, 592);
+    QTest::newRow("too low") << QRect(0, 0, 1920, 596) << QRect(314, 4, 1040, 592);
+    QTest::newRow("narrower than the window") << QRect(0, 0, 1024, 768) << QRect(0, 8, 1024, 592);
+    QTest::newRow("smaller than the window") << QRect(0, 0, 800, 500) << QRect(0, 0, 800, 500);
+    QTest::newRow("panel on top") << QRect(0, 32, 1920, 1048) << QRect(314, 32, 1040, 592);
+    QTest::newRow("wide panel on the left")
+        << QRect(400, 0, 1520, 1080) << QRect(400, 8, 1040, 592);
+    QTest::newRow("panels, small screen") << QRect(48, 27, 1232, 693) << QRect(240, 27, 1040, 592);
+}
+
+void TfTallimoTest::windowFitsTheAvailableArea()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, frame);
+    QCOMPARE(FitToArea(QRect(314, 8, 1040, 592), available), frame);
 }
 
 void TfTallimoTest::fontsArePixelSized()
