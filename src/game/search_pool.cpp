@@ -1,0 +1,412 @@
+#include "search_pool.h"
+
+#include "attempt_walk.h"
+#include "generator.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tallimo {
+
+namespace {
+
+// The chains meet after a few attempts (about ten on 6 x 6, N = 4), so the first
+// starts of a chunk are all the commit needs; beyond them it walks on itself.
+constexpr std::size_t kRecorded = 64;
+
+// How often a worker looks at the stop flag inside a chunk, in attempts: about
+// 50 microseconds of work.
+constexpr std::uint64_t kStopCheck = 1024;
+
+// Chunks a worker may run ahead of the commit, per worker, so a slow chunk does
+// not stall the others at once.
+constexpr std::size_t kSlotsPerWorker = 8;
+
+// One chunk walked from its first draw. Positions are counted in draws from the
+// search's first draw.
+struct TChunkWalk {
+    std::array<std::uint64_t, kRecorded> starts{}; // of the first attempts
+    std::uint64_t attempts = 0;                    // that start inside the chunk
+    std::uint64_t exit = 0;                        // the first start past the chunk
+    std::uint64_t successAt = 0;                   // the start of the successful attempt
+    bool success = false;
+};
+
+template <int Size, int Numbers>
+bool WalkChunk(const TRandom &base, std::uint64_t begin, std::uint64_t end, TChunkWalk &walk,
+               const std::atomic<bool> &stop)
+{
+    const TRandom::TPosition origin = base.State();
+    TRandom local = base;
+    local.Skip(begin);
+    std::array<std::uint64_t, kRecorded> starts{};
+    std::uint64_t attempts = 0;
+    std::uint64_t at = begin;
+    for (;;) {
+        if (attempts < kRecorded)
+            starts[attempts] = at;
+        ++attempts;
+        if (attempts % kStopCheck == 0 && stop.load(std::memory_order_relaxed))
+            return false;
+        if (attempt::Step<Size, Numbers>(local)) {
+            walk.success = true;
+            walk.successAt = at;
+            break;
+        }
+        at = TRandom::DrawsBetween(origin, local.State());
+        if (at >= end) {
+            walk.success = false;
+            walk.exit = at;
+            break;
+        }
+    }
+    walk.starts = starts;
+    walk.attempts = attempts;
+    return true;
+}
+
+// At most `limit` attempts on the calling thread: true on a success, with random
+// at its first draw; otherwise random stands at the next attempt's first draw.
+template <int Size, int Numbers>
+bool WalkSolo(TRandom &random, std::uint64_t limit, std::uint64_t &attempts)
+{
+    TRandom local = random; // in a register, as FillPuzzle keeps it
+    for (std::uint64_t k = 0; k < limit; ++k) {
+        const TRandom start = local;
+        if (attempt::Step<Size, Numbers>(local)) {
+            random = start;
+            attempts += k + 1;
+            return true;
+        }
+    }
+    random = local;
+    attempts += limit;
+    return false;
+}
+
+// The steps of one size and N, compiled with both as constants.
+struct TCase {
+    bool (*walkChunk)(const TRandom &, std::uint64_t, std::uint64_t, TChunkWalk &,
+                      const std::atomic<bool> &);
+    bool (*step)(TRandom &);
+    bool (*solo)(TRandom &, std::uint64_t, std::uint64_t &);
+    void (*replay)(TPuzzle &, TRandom &);
+};
+
+template <int Size, int Numbers>
+constexpr TCase kCase = {&WalkChunk<Size, Numbers>, &attempt::Step<Size, Numbers>,
+                         &WalkSolo<Size, Numbers>, &attempt::Replay<Size, Numbers>};
+
+const TCase *FindCase(int size, int numbers)
+{
+    switch (size * 10 + numbers) {
+    case 42:
+        return &kCase<4, 2>;
+    case 43:
+        return &kCase<4, 3>;
+    case 52:
+        return &kCase<5, 2>;
+    case 53:
+        return &kCase<5, 3>;
+    case 54:
+        return &kCase<5, 4>;
+    case 62:
+        return &kCase<6, 2>;
+    case 63:
+        return &kCase<6, 3>;
+    case 64:
+        return &kCase<6, 4>;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+TSearchTuning DefaultTuning(int /*size*/, int /*numbers*/)
+{
+    return {20000, std::uint64_t{1} << 17};
+}
+
+// The caller's thread works as one of the workers, so the pool has one thread
+// fewer. Everything the mutex guards is marked; the true chain belongs to the
+// committer of the moment, which `committing_` makes one thread at a time.
+class TSearchPool::TImpl {
+public:
+    explicit TImpl(unsigned threads) : threadCount_(threads) {}
+    ~TImpl();
+    TImpl(const TImpl &) = delete;
+    TImpl &operator=(const TImpl &) = delete;
+    TImpl(TImpl &&) = delete;
+    TImpl &operator=(TImpl &&) = delete;
+
+    // From random, the first attempt start of the search: the attempts up to and
+    // including the first success; random is left at that success's first draw.
+    std::uint64_t Search(const TCase &kase, TRandom &random, std::uint64_t chunkDraws);
+
+    TSearchStats Stats()
+    {
+        const std::lock_guard lock(mutex_);
+        return stats_;
+    }
+
+private:
+    void Start();
+    void Run();
+    void Work();
+    bool TakeChunk(std::uint64_t &chunk);
+    void Finish(std::uint64_t chunk);
+    void Commit(std::uint64_t chunk, const TChunkWalk &walk);
+
+    const unsigned threadCount_;
+    std::mutex callMutex_; // one search at a time
+    std::vector<std::thread> threads_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;    // for the threads: a search began, or the pool closes
+    std::condition_variable changed_; // a slot freed, the answer found, a worker left
+    std::atomic<bool> stop_{false};   // set under mutex_ once the answer is known
+    bool closing_ = false;            // mutex_
+    bool searching_ = false;          // mutex_
+    std::uint64_t generation_ = 0;    // mutex_: counts searches
+    unsigned active_ = 0;             // mutex_: threads inside the search
+    std::uint64_t nextChunk_ = 0;     // mutex_
+    std::uint64_t committed_ = 0;     // mutex_: chunks before it are committed
+    bool committing_ = false;         // mutex_
+    std::vector<char> ready_;         // mutex_: per slot, walked and not yet committed
+    std::vector<TChunkWalk> slots_;   // chunk k in slot k % size, written by its walker
+    TSearchStats stats_;              // mutex_
+
+    // Set by the caller before the threads wake, read-only during the search.
+    const TCase *case_ = nullptr;
+    TRandom base_;
+    std::uint64_t chunkDraws_ = 1;
+
+    // The true chain, the committer's.
+    TRandom true_;
+    std::uint64_t trueAt_ = 0; // its next attempt start
+    std::uint64_t attempts_ = 0;
+    bool found_ = false;
+    std::uint64_t foundAt_ = 0;
+    TSearchStats counted_; // this search's, added to stats_ at its end
+};
+
+TSearchPool::TImpl::~TImpl()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread &thread : threads_)
+        thread.join();
+}
+
+void TSearchPool::TImpl::Start()
+{
+    const std::size_t slots = kSlotsPerWorker * (threadCount_ + 1);
+    slots_.resize(slots);
+    ready_.assign(slots, 0);
+    threads_.reserve(threadCount_);
+    for (unsigned k = 0; k < threadCount_; ++k)
+        threads_.emplace_back([this] { Run(); });
+}
+
+void TSearchPool::TImpl::Run()
+{
+    std::unique_lock lock(mutex_);
+    std::uint64_t seen = 0;
+    for (;;) {
+        wake_.wait(lock, [&] { return closing_ || (searching_ && generation_ != seen); });
+        if (closing_)
+            return;
+        seen = generation_;
+        ++active_;
+        lock.unlock();
+        Work();
+        lock.lock();
+        --active_;
+        changed_.notify_all();
+    }
+}
+
+std::uint64_t TSearchPool::TImpl::Search(const TCase &kase, TRandom &random,
+                                         std::uint64_t chunkDraws)
+{
+    const std::lock_guard call(callMutex_);
+    if (threads_.empty())
+        Start();
+    {
+        const std::lock_guard lock(mutex_);
+        case_ = &kase;
+        base_ = random;
+        chunkDraws_ = std::max<std::uint64_t>(chunkDraws, 1);
+        true_ = random;
+        trueAt_ = 0;
+        attempts_ = 0;
+        found_ = false;
+        foundAt_ = 0;
+        counted_ = {1, 0, 0, 0};
+        nextChunk_ = 0;
+        committed_ = 0;
+        committing_ = false;
+        std::fill(ready_.begin(), ready_.end(), 0);
+        stop_ = false;
+        searching_ = true;
+        ++generation_;
+    }
+    wake_.notify_all();
+    Work();
+
+    std::unique_lock lock(mutex_);
+    searching_ = false;
+    changed_.wait(lock, [&] { return active_ == 0; });
+    stats_.searches += counted_.searches;
+    stats_.chunks += counted_.chunks;
+    stats_.ownAttempts += counted_.ownAttempts;
+    stats_.unmet += counted_.unmet;
+    random = base_;
+    random.Skip(foundAt_);
+    return attempts_;
+}
+
+// Takes chunks until the answer is known.
+void TSearchPool::TImpl::Work()
+{
+    std::uint64_t chunk = 0;
+    while (TakeChunk(chunk)) {
+        TChunkWalk &walk = slots_[chunk % slots_.size()];
+        const std::uint64_t begin = chunk * chunkDraws_;
+        if (!case_->walkChunk(base_, begin, begin + chunkDraws_, walk, stop_))
+            return;
+        Finish(chunk);
+    }
+}
+
+bool TSearchPool::TImpl::TakeChunk(std::uint64_t &chunk)
+{
+    std::unique_lock lock(mutex_);
+    if (stop_)
+        return false;
+    chunk = nextChunk_++;
+    changed_.wait(lock, [&] { return stop_ || chunk < committed_ + slots_.size(); });
+    return !stop_;
+}
+
+// Marks the chunk walked and commits what is ready in stream order. A chunk that
+// becomes ready while another thread commits is left to that thread, which looks
+// for the next ready chunk under the same lock before it stops committing.
+void TSearchPool::TImpl::Finish(std::uint64_t chunk)
+{
+    std::unique_lock lock(mutex_);
+    ready_[chunk % slots_.size()] = 1;
+    if (committing_)
+        return;
+    committing_ = true;
+    while (!found_ && ready_[committed_ % slots_.size()] != 0) {
+        const std::uint64_t next = committed_;
+        ready_[next % slots_.size()] = 0;
+        lock.unlock();
+        Commit(next, slots_[next % slots_.size()]);
+        lock.lock();
+        ++committed_;
+        changed_.notify_all();
+    }
+    committing_ = false;
+    if (found_) {
+        stop_ = true;
+        changed_.notify_all();
+    }
+}
+
+void TSearchPool::TImpl::Commit(std::uint64_t chunk, const TChunkWalk &walk)
+{
+    ++counted_.chunks;
+    const std::uint64_t end = (chunk + 1) * chunkDraws_;
+    const std::size_t recorded = std::min<std::uint64_t>(walk.attempts, kRecorded);
+    const bool entered = trueAt_ < end; // else an attempt of the chain spans the chunk
+    std::size_t j = 0;
+    while (trueAt_ < end) {
+        while (j < recorded && walk.starts[j] < trueAt_)
+            ++j;
+        if (j < recorded && walk.starts[j] == trueAt_) {
+            attempts_ += walk.attempts - j;
+            if (walk.success) {
+                found_ = true;
+                foundAt_ = walk.successAt;
+            } else {
+                trueAt_ = walk.exit;
+                true_ = base_;
+                true_.Skip(trueAt_);
+            }
+            return;
+        }
+        ++attempts_;
+        ++counted_.ownAttempts;
+        if (case_->step(true_)) {
+            found_ = true;
+            foundAt_ = trueAt_;
+            return;
+        }
+        trueAt_ = TRandom::DrawsBetween(base_.State(), true_.State());
+    }
+    if (entered)
+        ++counted_.unmet;
+}
+
+TSearchPool::TSearchPool(unsigned workers) : workers_(std::max(workers, 1U))
+{
+    if (workers_ > 1)
+        impl_ = std::make_unique<TImpl>(workers_ - 1);
+}
+
+TSearchPool::~TSearchPool() = default;
+
+unsigned TSearchPool::HardwareWorkers()
+{
+    return std::max(std::thread::hardware_concurrency(), 1U);
+}
+
+std::uint64_t TSearchPool::Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom &random)
+{
+    return Fill(aPuzzle, numbers, size, random, DefaultTuning(size, numbers));
+}
+
+std::uint64_t TSearchPool::Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom &random,
+                                const TSearchTuning &tuning)
+{
+    assert(size >= 4 && size <= kMaxSize);
+    assert(numbers >= 1 && numbers <= size);
+    const TCase *kase = FindCase(size, numbers);
+    if (!impl_ || kase == nullptr)
+        return FillPuzzle(aPuzzle, numbers, size, random);
+    // Most small puzzles are done before waking the pool would have paid off.
+    TRandom local = random;
+    std::uint64_t attempts = 0;
+    if (!kase->solo(local, tuning.soloAttempts, attempts))
+        attempts += impl_->Search(*kase, local, tuning.chunkDraws);
+    kase->replay(aPuzzle, local);
+    random = local;
+    return attempts;
+}
+
+TSearchStats TSearchPool::Stats() const
+{
+    return impl_ ? impl_->Stats() : TSearchStats{};
+}
+
+void GeneratePuzzle(TPuzzle &aPuzzle, std::int32_t &iNumbers, int size, int level, TRandom &random,
+                    TSearchPool &pool)
+{
+    iNumbers = DrawNumbers(size, level, random);
+    pool.Fill(aPuzzle, iNumbers, size, random);
+    ComputeSums(aPuzzle, size);
+}
+
+} // namespace tallimo
