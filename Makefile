@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test test-sanitize lint run clean
+.PHONY: all deps configure build test test-sanitize test-tsan lint run clean
 
 all: build
 
@@ -25,6 +25,13 @@ test-sanitize: deps
 	cmake --build --preset sanitize --parallel $(JOBS)
 	ctest --preset sanitize --parallel $(JOBS)
 
+# The game library's tests again, built with ThreadSanitizer.
+test-tsan:
+	scripts/install-deps tsan
+	cmake --preset tsan
+	cmake --build --preset tsan --parallel $(JOBS)
+	ctest --preset tsan --parallel $(JOBS)
+
 lint: build
 	cmake --build $(BUILD_DIR) --target lint
 
@@ -32,4 +39,4 @@ run: build
 	$(BUILD_DIR)/src/ui/tallimo
 
 clean:
-	rm -rf $(BUILD_DIR) build-debug build-sanitize
+	rm -rf $(BUILD_DIR) build-debug build-sanitize build-tsan

@@ -118,8 +118,8 @@ public:
     }
 
     static constexpr std::uint64_t kGamma = 0x9E3779B97F4A7C15ULL;
-    static constexpr std::uint64_t kGammaInverse =
-        0xF1DE83E19937733DULL; // kGamma * it = 1 mod 2^64
+    // kGamma * kGammaInverse = 1 mod 2^64.
+    static constexpr std::uint64_t kGammaInverse = 0xF1DE83E19937733DULL;
 
     static std::uint64_t Mix64(std::uint64_t z)
     {

@@ -93,6 +93,24 @@ INSTANTIATE_TEST_SUITE_P(
                     EqualityCase{6, 3, 3, {2000, 50000}}, EqualityCase{6, 4, 1, {1 << 14}}),
     CaseName);
 
+// The search addresses draws by their distance from its start; from either half of
+// an output, over odd and even counts.
+TEST(TRandom, DrawsBetweenCountsTheDrawsTaken)
+{
+    for (std::uint64_t start = 0; start < 3; ++start) {
+        for (std::uint64_t draws = 0; draws < 9; ++draws) {
+            TRandom from(777);
+            from.Skip(start);
+            TRandom drawn = from, skipped = from;
+            for (std::uint64_t k = 0; k < draws; ++k)
+                drawn.Draw(6);
+            skipped.Skip(draws);
+            EXPECT_EQ(TRandom::DrawsBetween(from.State(), drawn.State()), draws) << start;
+            EXPECT_EQ(TRandom::DrawsBetween(from.State(), skipped.State()), draws) << start;
+        }
+    }
+}
+
 // With chunks shorter than an attempt the chains often never meet and the commit
 // walks on by itself; the counts show that this path ran.
 TEST(SearchPool, CommitWalksChunksWhoseChainsNeverMeet)
