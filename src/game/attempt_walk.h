@@ -93,7 +93,7 @@ inline constexpr std::array<std::uint8_t, 64> kNumberAt = MakeNumberAt();
 
 // A successful attempt again, from its first draw, writing what it places. It takes
 // the same draws as the search did, so the random source ends where it would have.
-template <int Size, int Numbers> void Replay(TPuzzle &aPuzzle, TRandom &random)
+template <int Size, int Numbers> inline void Replay(TPuzzle &aPuzzle, TRandom &random)
 {
     for (int r = 0; r < Size; ++r) {
         for (int c = 0; c < Size; ++c)
@@ -121,7 +121,7 @@ struct TWalk {
     int index = 0;
 };
 
-template <int Size, int Numbers> TWalk WalkPairs(TRandom &random)
+template <int Size, int Numbers> inline TWalk WalkPairs(TRandom &random)
 {
     constexpr const auto &kSteps = kPairStepTable<Size, Numbers>;
     TWalk walk;
@@ -141,7 +141,7 @@ template <int Size, int Numbers> TWalk WalkPairs(TRandom &random)
 
 // After a clash in the walk's last pair: true if the attempt succeeded after all,
 // otherwise takes the rest of the failed attempt's draws.
-template <int Size, int Numbers> bool FinishAttempt(const TWalk &walk, TRandom &random)
+template <int Size, int Numbers> inline bool FinishAttempt(const TWalk &walk, TRandom &random)
 {
     constexpr const auto &kSteps = kPairStepTable<Size, Numbers>;
 
@@ -186,7 +186,7 @@ template <int Size, int Numbers> bool FinishAttempt(const TWalk &walk, TRandom &
 // One whole attempt from its first draw: true if it succeeded. After a failure the
 // source stands at the next attempt's first draw; after a success it may stand one
 // draw past the attempt's end, so a success is replayed from its start.
-template <int Size, int Numbers> bool Step(TRandom &random)
+template <int Size, int Numbers> inline bool Step(TRandom &random)
 {
     const TWalk walk = WalkPairs<Size, Numbers>(random);
     return walk.row == Size || FinishAttempt<Size, Numbers>(walk, random);

@@ -18,7 +18,7 @@ namespace {
 
 // The chains meet after a few attempts (about ten on 6 x 6, N = 4), so the first
 // starts of a chunk are all the commit needs; beyond them it walks on itself.
-constexpr std::size_t kRecorded = 64;
+constexpr std::size_t kRecorded = 256;
 
 // How often a worker looks at the stop flag inside a chunk, in attempts: about
 // 50 microseconds of work.
