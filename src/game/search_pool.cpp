@@ -129,9 +129,26 @@ const TCase *FindCase(int size, int numbers)
 
 } // namespace
 
-TSearchTuning DefaultTuning(int /*size*/, int /*numbers*/)
+// Measured on 15 cores (README, Performance). The attempt count is geometric, so a
+// search that has not succeeded yet expects as many attempts as at its start: if
+// going wide pays at all, it pays from the first attempt, and a solo start only
+// delays it. The cases whose whole search takes about as long as waking the pool
+// stay on the caller's thread. Chunks are as small as the lock allows for the
+// short searches and longer where the end of a search matters less.
+TSearchTuning DefaultTuning(int size, int numbers)
 {
-    return {20000, std::uint64_t{1} << 17};
+    switch (size * 10 + numbers) {
+    case 53:
+        return {0, 16384};
+    case 54:
+        return {0, 16384};
+    case 63:
+        return {0, 65536};
+    case 64:
+        return {0, 262144};
+    default:
+        return {kSingleThread, 0};
+    }
 }
 
 // The caller's thread works as one of the workers, so the pool has one thread
@@ -176,12 +193,12 @@ private:
     bool searching_ = false;          // mutex_
     std::uint64_t generation_ = 0;    // mutex_: counts searches
     unsigned active_ = 0;             // mutex_: threads inside the search
-    std::uint64_t nextChunk_ = 0;     // mutex_
-    std::uint64_t committed_ = 0;     // mutex_: chunks before it are committed
-    bool committing_ = false;         // mutex_
-    std::vector<char> ready_;         // mutex_: per slot, walked and not yet committed
-    std::vector<TChunkWalk> slots_;   // chunk k in slot k % size, written by its walker
-    TSearchStats stats_;              // mutex_
+    std::atomic<std::uint64_t> nextChunk_{0};
+    std::atomic<std::uint64_t> committed_{0}; // chunks before it are committed; under mutex_
+    bool committing_ = false;                 // mutex_
+    std::vector<char> ready_;                 // mutex_: per slot, walked and not yet committed
+    std::vector<TChunkWalk> slots_;           // chunk k in slot k % size, written by its walker
+    TSearchStats stats_;                      // mutex_
 
     // Set by the caller before the threads wake, read-only during the search.
     const TCase *case_ = nullptr;
@@ -289,12 +306,17 @@ void TSearchPool::TImpl::Work()
     }
 }
 
+// Without the lock unless the chunk's slot is still taken: at a chunk every few
+// microseconds for the small cases, the lock would be the bottleneck. The acquire
+// load of the commit count orders the slot's reuse after the commit read it.
 bool TSearchPool::TImpl::TakeChunk(std::uint64_t &chunk)
 {
-    std::unique_lock lock(mutex_);
-    if (stop_)
+    if (stop_.load(std::memory_order_relaxed))
         return false;
-    chunk = nextChunk_++;
+    chunk = nextChunk_.fetch_add(1, std::memory_order_relaxed);
+    if (chunk < committed_.load(std::memory_order_acquire) + slots_.size())
+        return true;
+    std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return stop_ || chunk < committed_ + slots_.size(); });
     return !stop_;
 }
@@ -315,7 +337,7 @@ void TSearchPool::TImpl::Finish(std::uint64_t chunk)
         lock.unlock();
         Commit(next, slots_[next % slots_.size()]);
         lock.lock();
-        ++committed_;
+        committed_.fetch_add(1, std::memory_order_release);
         changed_.notify_all();
     }
     committing_ = false;
@@ -384,7 +406,7 @@ std::uint64_t TSearchPool::Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom
     assert(size >= 4 && size <= kMaxSize);
     assert(numbers >= 1 && numbers <= size);
     const TCase *kase = FindCase(size, numbers);
-    if (!impl_ || kase == nullptr)
+    if (!impl_ || kase == nullptr || tuning.soloAttempts == kSingleThread)
         return FillPuzzle(aPuzzle, numbers, size, random);
     // Most small puzzles are done before waking the pool would have paid off.
     TRandom local = random;

@@ -17,6 +17,7 @@
 #include "random.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace tallimo {
@@ -25,6 +26,9 @@ struct TSearchTuning {
     std::uint64_t soloAttempts; // on the caller's thread alone before the pool wakes
     std::uint64_t chunkDraws;   // of the stream per chunk; at least 1
 };
+
+// As soloAttempts: FillPuzzle itself, the pool never wakes.
+inline constexpr std::uint64_t kSingleThread = std::numeric_limits<std::uint64_t>::max();
 
 // For the size and N that the levels use.
 TSearchTuning DefaultTuning(int size, int numbers);

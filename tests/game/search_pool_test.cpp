@@ -45,8 +45,8 @@ std::string CaseName(const testing::TestParamInfo<EqualityCase> &info)
 
 class SearchPoolEquality : public testing::TestWithParam<EqualityCase> {};
 
-// Thread counts 1, 2, 3 and the hardware's; each chunk size from the first attempt
-// (no solo start), and the tuning New uses.
+// Thread counts 1, 2, 3 and the hardware's; each chunk size from the first attempt,
+// one after a solo start, and the tuning New uses.
 TEST_P(SearchPoolEquality, GivesTheSingleThreadResult)
 {
     const EqualityCase &t = GetParam();
@@ -56,6 +56,7 @@ TEST_P(SearchPoolEquality, GivesTheSingleThreadResult)
     std::vector<TSearchTuning> tunings;
     for (const std::uint64_t draws : t.chunkDraws)
         tunings.push_back({0, draws});
+    tunings.push_back({50, t.chunkDraws.back()}); // wide after a solo start
     tunings.push_back(DefaultTuning(t.size, t.numbers));
 
     for (int seed = 1; seed <= t.seeds; ++seed) {
