@@ -137,18 +137,16 @@ const TCase *FindCase(int size, int numbers)
 // short searches and longer where the end of a search matters less.
 TSearchTuning DefaultTuning(int size, int numbers)
 {
-    switch (size * 10 + numbers) {
-    case 53:
-        return {0, 16384};
-    case 54:
-        return {0, 16384};
-    case 63:
-        return {0, 65536};
-    case 64:
-        return {0, 262144};
-    default:
-        return {kSingleThread, 0};
-    }
+    struct TWide {
+        int size, numbers;
+        std::uint64_t chunkDraws;
+    };
+    constexpr std::array<TWide, 4> kWide{
+        {{5, 3, 16384}, {5, 4, 16384}, {6, 3, 32768}, {6, 4, 262144}}};
+    for (const TWide &wide : kWide)
+        if (wide.size == size && wide.numbers == numbers)
+            return {0, wide.chunkDraws};
+    return {kSingleThread, 0};
 }
 
 // The caller's thread works as one of the workers, so the pool has one thread
