@@ -143,10 +143,12 @@ TSearchTuning DefaultTuning(int size, int numbers)
     };
     constexpr std::array<TWide, 4> kWide{
         {{5, 3, 16384}, {5, 4, 16384}, {6, 3, 32768}, {6, 4, 262144}}};
-    for (const TWide &wide : kWide)
-        if (wide.size == size && wide.numbers == numbers)
-            return {0, wide.chunkDraws};
-    return {kSingleThread, 0};
+    const auto *wide = std::find_if(kWide.begin(), kWide.end(), [&](const TWide &t) {
+        return t.size == size && t.numbers == numbers;
+    });
+    if (wide == kWide.end())
+        return {kSingleThread, 0};
+    return {0, wide->chunkDraws};
 }
 
 // The caller's thread works as one of the workers, so the pool has one thread
