@@ -63,8 +63,10 @@ void BM_GeneratePuzzleReference(benchmark::State &state, int size, int numbers)
 }
 
 // One pool per run, as the game makes one; its threads start at the first puzzle
-// that goes wide. `wide` is the share of puzzles that woke the pool, `commit_walk`
-// the attempts a committer walked per chunk before the chains met.
+// that goes wide. `wide` is the share of puzzles that woke the pool; per chunk,
+// `commit_walk` counts the attempts a committer walked before the chains met,
+// `unmet` and `stolen` the share of chunks whose chains never met and that were
+// committed without their walk.
 void BM_NewPuzzle(benchmark::State &state, int size, int numbers, unsigned threads)
 {
     TSearchPool pool(threads);
@@ -75,9 +77,12 @@ void BM_NewPuzzle(benchmark::State &state, int size, int numbers, unsigned threa
     const TSearchStats stats = pool.Stats();
     state.counters["wide"] =
         benchmark::Counter(static_cast<double>(stats.searches), benchmark::Counter::kAvgIterations);
-    if (stats.chunks > 0)
-        state.counters["commit_walk"] =
-            static_cast<double>(stats.ownAttempts) / static_cast<double>(stats.chunks);
+    if (stats.chunks > 0) {
+        const auto chunks = static_cast<double>(stats.chunks);
+        state.counters["commit_walk"] = static_cast<double>(stats.ownAttempts) / chunks;
+        state.counters["unmet"] = static_cast<double>(stats.unmet) / chunks;
+        state.counters["stolen"] = static_cast<double>(stats.stolen) / chunks;
+    }
 }
 
 // Puzzles per run: about half a second of the single-thread generator at least, and

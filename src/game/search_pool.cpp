@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -165,7 +166,7 @@ public:
 
     // From random, the first attempt start of the search: the attempts up to and
     // including the first success; random is left at that success's first draw.
-    std::uint64_t Search(const TCase &kase, TRandom &random, std::uint64_t chunkDraws);
+    std::uint64_t Search(const TCase &kase, TRandom &random, const TSearchTuning &tuning);
 
     TSearchStats Stats()
     {
@@ -174,12 +175,14 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
+
     void Start();
     void Run();
     void Work();
     bool TakeChunk(std::uint64_t &chunk);
-    void Finish(std::uint64_t chunk);
-    void Commit(std::uint64_t chunk, const TChunkWalk &walk);
+    void Finish(std::uint64_t chunk, const TChunkWalk &walk);
+    bool Commit(std::uint64_t chunk, const TChunkWalk *walk);
 
     const unsigned threadCount_;
     std::mutex callMutex_; // one search at a time
@@ -192,24 +195,27 @@ private:
     bool closing_ = false;            // mutex_
     bool searching_ = false;          // mutex_
     std::uint64_t generation_ = 0;    // mutex_: counts searches
-    unsigned active_ = 0;             // mutex_: threads inside the search
+    unsigned active_ = 0;             // mutex_: threads inside a search
     std::atomic<std::uint64_t> nextChunk_{0};
     std::atomic<std::uint64_t> committed_{0}; // chunks before it are committed; under mutex_
     bool committing_ = false;                 // mutex_
-    std::vector<char> ready_;                 // mutex_: per slot, walked and not yet committed
-    std::vector<TChunkWalk> slots_;           // chunk k in slot k % size, written by its walker
+    std::uint64_t stealing_ = kNone;          // mutex_: committed without its walk
+    std::vector<std::uint64_t> ready_;        // mutex_: per slot, the chunk walked into it
+    std::uint64_t readyCount_ = 0;            // mutex_: walked, not yet committed
+    std::vector<TChunkWalk> slots_;           // mutex_, or the committer's while it commits
     TSearchStats stats_;                      // mutex_
 
     // Set by the caller before the threads wake, read-only during the search.
     const TCase *case_ = nullptr;
     TRandom base_;
     std::uint64_t chunkDraws_ = 1;
+    std::uint64_t overtaken_ = 1;
 
     // The true chain, the committer's.
     TRandom true_;
     std::uint64_t trueAt_ = 0; // its next attempt start
     std::uint64_t attempts_ = 0;
-    bool found_ = false;
+    bool found_ = false; // mutex_
     std::uint64_t foundAt_ = 0;
     TSearchStats counted_; // this search's, added to stats_ at its end
 };
@@ -229,7 +235,7 @@ void TSearchPool::TImpl::Start()
 {
     const std::size_t slots = kSlotsPerWorker * (threadCount_ + 1);
     slots_.resize(slots);
-    ready_.assign(slots, 0);
+    ready_.assign(slots, kNone);
     threads_.reserve(threadCount_);
     for (unsigned k = 0; k < threadCount_; ++k)
         threads_.emplace_back([this] { Run(); });
@@ -253,27 +259,33 @@ void TSearchPool::TImpl::Run()
     }
 }
 
+// The answer does not wait for threads that are still inside their last chunk (or
+// not running at all on a busy machine); the next search waits for them instead.
 std::uint64_t TSearchPool::TImpl::Search(const TCase &kase, TRandom &random,
-                                         std::uint64_t chunkDraws)
+                                         const TSearchTuning &tuning)
 {
     const std::lock_guard call(callMutex_);
     if (threads_.empty())
         Start();
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return active_ == 0; });
         case_ = &kase;
         base_ = random;
-        chunkDraws_ = std::max<std::uint64_t>(chunkDraws, 1);
+        chunkDraws_ = std::max<std::uint64_t>(tuning.chunkDraws, 1);
+        overtaken_ = tuning.overtaken != 0 ? tuning.overtaken : 2 * std::uint64_t{threadCount_};
         true_ = random;
         trueAt_ = 0;
         attempts_ = 0;
         found_ = false;
         foundAt_ = 0;
-        counted_ = {1, 0, 0, 0};
+        counted_ = {1, 0, 0, 0, 0};
         nextChunk_ = 0;
         committed_ = 0;
         committing_ = false;
-        std::fill(ready_.begin(), ready_.end(), 0);
+        stealing_ = kNone;
+        std::fill(ready_.begin(), ready_.end(), kNone);
+        readyCount_ = 0;
         stop_ = false;
         searching_ = true;
         ++generation_;
@@ -281,63 +293,80 @@ std::uint64_t TSearchPool::TImpl::Search(const TCase &kase, TRandom &random,
     wake_.notify_all();
     Work();
 
-    std::unique_lock lock(mutex_);
+    const std::lock_guard lock(mutex_);
     searching_ = false;
-    changed_.wait(lock, [&] { return active_ == 0; });
     stats_.searches += counted_.searches;
     stats_.chunks += counted_.chunks;
     stats_.ownAttempts += counted_.ownAttempts;
     stats_.unmet += counted_.unmet;
+    stats_.stolen += counted_.stolen;
     random = base_;
     random.Skip(foundAt_);
     return attempts_;
 }
 
-// Takes chunks until the answer is known.
+// Takes chunks until the answer is known. The walk goes to a buffer of the
+// thread's own: a slow thread's chunk may be committed without it meanwhile.
 void TSearchPool::TImpl::Work()
 {
+    TChunkWalk walk;
     std::uint64_t chunk = 0;
     while (TakeChunk(chunk)) {
-        TChunkWalk &walk = slots_[chunk % slots_.size()];
         const std::uint64_t begin = chunk * chunkDraws_;
         if (!case_->walkChunk(base_, begin, begin + chunkDraws_, walk, stop_))
             return;
-        Finish(chunk);
+        Finish(chunk, walk);
     }
 }
 
 // Without the lock unless the chunk's slot is still taken: at a chunk every few
-// microseconds for the small cases, the lock would be the bottleneck. The acquire
-// load of the commit count orders the slot's reuse after the commit read it.
+// microseconds for the small cases, the lock would be the bottleneck.
 bool TSearchPool::TImpl::TakeChunk(std::uint64_t &chunk)
 {
     if (stop_.load(std::memory_order_relaxed))
         return false;
     chunk = nextChunk_.fetch_add(1, std::memory_order_relaxed);
-    if (chunk < committed_.load(std::memory_order_acquire) + slots_.size())
+    if (chunk < committed_.load(std::memory_order_relaxed) + slots_.size())
         return true;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return stop_ || chunk < committed_ + slots_.size(); });
     return !stop_;
 }
 
-// Marks the chunk walked and commits what is ready in stream order. A chunk that
-// becomes ready while another thread commits is left to that thread, which looks
-// for the next ready chunk under the same lock before it stops committing.
-void TSearchPool::TImpl::Finish(std::uint64_t chunk)
+// Stores the walk and commits what is ready in stream order. A chunk that becomes
+// ready while another thread commits is left to that thread, which looks for the
+// next ready chunk under the same lock before it stops committing. A chunk that
+// every other thread has overtaken twice is committed without its walk, by the
+// committer walking the true chain through it: its thread is likely not running.
+void TSearchPool::TImpl::Finish(std::uint64_t chunk, const TChunkWalk &walk)
 {
     std::unique_lock lock(mutex_);
-    ready_[chunk % slots_.size()] = 1;
+    if (found_ || chunk < committed_ || chunk == stealing_)
+        return;
+    slots_[chunk % slots_.size()] = walk;
+    ready_[chunk % slots_.size()] = chunk;
+    ++readyCount_;
     if (committing_)
         return;
     committing_ = true;
-    while (!found_ && ready_[committed_ % slots_.size()] != 0) {
+    while (!found_) {
         const std::uint64_t next = committed_;
-        ready_[next % slots_.size()] = 0;
+        const bool walked = ready_[next % slots_.size()] == next;
+        if (!walked && readyCount_ < overtaken_)
+            break;
+        if (walked) {
+            ready_[next % slots_.size()] = kNone;
+            --readyCount_;
+        } else {
+            stealing_ = next;
+            ++counted_.stolen;
+        }
         lock.unlock();
-        Commit(next, slots_[next % slots_.size()]);
+        const bool found = Commit(next, walked ? &slots_[next % slots_.size()] : nullptr);
         lock.lock();
-        committed_.fetch_add(1, std::memory_order_release);
+        found_ = found;
+        stealing_ = kNone;
+        committed_.fetch_add(1, std::memory_order_relaxed);
         changed_.notify_all();
     }
     committing_ = false;
@@ -347,39 +376,42 @@ void TSearchPool::TImpl::Finish(std::uint64_t chunk)
     }
 }
 
-void TSearchPool::TImpl::Commit(std::uint64_t chunk, const TChunkWalk &walk)
+// Follows the true chain through the chunk: walked on by itself until it stands on
+// a start of the chunk's walk, which from there is the true chain. True once the
+// chain has succeeded.
+bool TSearchPool::TImpl::Commit(std::uint64_t chunk, const TChunkWalk *walk)
 {
     ++counted_.chunks;
     const std::uint64_t end = (chunk + 1) * chunkDraws_;
-    const std::size_t recorded = std::min<std::uint64_t>(walk.attempts, kRecorded);
     const bool entered = trueAt_ < end; // else an attempt of the chain spans the chunk
+    const std::size_t recorded =
+        walk != nullptr ? std::min<std::uint64_t>(walk->attempts, kRecorded) : 0;
     std::size_t j = 0;
     while (trueAt_ < end) {
-        while (j < recorded && walk.starts[j] < trueAt_)
+        while (j < recorded && walk->starts[j] < trueAt_)
             ++j;
-        if (j < recorded && walk.starts[j] == trueAt_) {
-            attempts_ += walk.attempts - j;
-            if (walk.success) {
-                found_ = true;
-                foundAt_ = walk.successAt;
-            } else {
-                trueAt_ = walk.exit;
-                true_ = base_;
-                true_.Skip(trueAt_);
+        if (j < recorded && walk->starts[j] == trueAt_) {
+            attempts_ += walk->attempts - j;
+            if (walk->success) {
+                foundAt_ = walk->successAt;
+                return true;
             }
-            return;
+            trueAt_ = walk->exit;
+            true_ = base_;
+            true_.Skip(trueAt_);
+            return false;
         }
         ++attempts_;
         ++counted_.ownAttempts;
         if (case_->step(true_)) {
-            found_ = true;
             foundAt_ = trueAt_;
-            return;
+            return true;
         }
         trueAt_ = TRandom::DrawsBetween(base_.State(), true_.State());
     }
     if (entered)
         ++counted_.unmet;
+    return false;
 }
 
 TSearchPool::TSearchPool(unsigned workers) : workers_(std::max(workers, 1U))
@@ -412,7 +444,7 @@ std::uint64_t TSearchPool::Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom
     TRandom local = random;
     std::uint64_t attempts = 0;
     if (!kase->solo(local, tuning.soloAttempts, attempts))
-        attempts += impl_->Search(*kase, local, tuning.chunkDraws);
+        attempts += impl_->Search(*kase, local, tuning);
     kase->replay(aPuzzle, local);
     random = local;
     return attempts;

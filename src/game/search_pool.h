@@ -25,6 +25,9 @@ namespace tallimo {
 struct TSearchTuning {
     std::uint64_t soloAttempts; // on the caller's thread alone before the pool wakes
     std::uint64_t chunkDraws;   // of the stream per chunk; at least 1
+    // Chunks walked past one still being walked, after which the committer walks
+    // that one itself; 0 for twice the pool's threads.
+    std::uint64_t overtaken = 0;
 };
 
 // As soloAttempts: FillPuzzle itself, the pool never wakes.
@@ -39,6 +42,7 @@ struct TSearchStats {
     std::uint64_t chunks = 0;      // committed
     std::uint64_t ownAttempts = 0; // walked by a committer before the chains met
     std::uint64_t unmet = 0;       // chunks whose chains never met
+    std::uint64_t stolen = 0;      // chunks committed without their walk
 };
 
 // Made once; its threads start at the first search that goes wide and sleep

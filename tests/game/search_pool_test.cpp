@@ -131,6 +131,22 @@ TEST(SearchPool, CommitWalksChunksWhoseChainsNeverMeet)
     EXPECT_GT(stats.ownAttempts, 0U);
 }
 
+// A chunk whose thread falls behind is committed without its walk. Told to do so
+// as soon as one later chunk is walked, the committers do it all the time.
+TEST(SearchPool, CommitWalksChunksWhoseThreadFellBehind)
+{
+    TSearchPool pool(3);
+    TRandom random(505), single = random;
+    for (int puzzle = 0; puzzle < 20; ++puzzle) {
+        TPuzzle got{}, want{};
+        const std::uint64_t attempts = FillPuzzle(want, 2, 5, single);
+        ASSERT_EQ(pool.Fill(got, 2, 5, random, {0, 6, 1}), attempts) << "puzzle " << puzzle;
+        ASSERT_EQ(got, want) << "puzzle " << puzzle;
+        ASSERT_EQ(random.State(), single.State()) << "puzzle " << puzzle;
+    }
+    EXPECT_GT(pool.Stats().stolen, 0U);
+}
+
 // New through the pool: a sequence of puzzles per level from one source, as a run
 // of the game takes them, with the draw of N and the sums.
 TEST(SearchPool, GeneratePuzzleGivesTheSameSequenceForEveryLevel)
