@@ -273,7 +273,7 @@ std::uint64_t TSearchPool::TImpl::Search(const TCase &kase, TRandom &random,
         case_ = &kase;
         base_ = random;
         chunkDraws_ = std::max<std::uint64_t>(tuning.chunkDraws, 1);
-        overtaken_ = tuning.overtaken != 0 ? tuning.overtaken : 2 * std::uint64_t{threadCount_};
+        overtaken_ = tuning.overtaken != 0 ? tuning.overtaken : 4 * std::uint64_t{threadCount_};
         true_ = random;
         trueAt_ = 0;
         attempts_ = 0;
@@ -336,7 +336,7 @@ bool TSearchPool::TImpl::TakeChunk(std::uint64_t &chunk)
 // Stores the walk and commits what is ready in stream order. A chunk that becomes
 // ready while another thread commits is left to that thread, which looks for the
 // next ready chunk under the same lock before it stops committing. A chunk that
-// every other thread has overtaken twice is committed without its walk, by the
+// every other thread has overtaken four times is committed without its walk, by the
 // committer walking the true chain through it: its thread is likely not running.
 void TSearchPool::TImpl::Finish(std::uint64_t chunk, const TChunkWalk &walk)
 {

@@ -26,7 +26,7 @@ struct TSearchTuning {
     std::uint64_t soloAttempts; // on the caller's thread alone before the pool wakes
     std::uint64_t chunkDraws;   // of the stream per chunk; at least 1
     // Chunks walked past one still being walked, after which the committer walks
-    // that one itself; 0 for twice the pool's threads.
+    // that one itself; 0 for four times the pool's threads.
     std::uint64_t overtaken = 0;
 };
 

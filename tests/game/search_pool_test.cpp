@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -112,23 +113,31 @@ TEST(TRandom, DrawsBetweenCountsTheDrawsTaken)
     }
 }
 
-// With chunks shorter than an attempt the chains often never meet and the commit
-// walks on by itself; the counts show that this path ran.
-TEST(SearchPool, CommitWalksChunksWhoseChainsNeverMeet)
+// Twenty puzzles in a row from one source, through the pool and single-threaded.
+void ExpectSameSequence(TSearchPool &pool, int size, int numbers, std::uint64_t seed,
+                        const TSearchTuning &tuning)
 {
-    TSearchPool pool(3);
-    TRandom random(404), single = random;
+    TRandom random(seed), single = random;
     for (int puzzle = 0; puzzle < 20; ++puzzle) {
         TPuzzle got{}, want{};
-        const std::uint64_t attempts = FillPuzzle(want, 3, 4, single);
-        ASSERT_EQ(pool.Fill(got, 3, 4, random, {0, 4}), attempts) << "puzzle " << puzzle;
+        const std::uint64_t attempts = FillPuzzle(want, numbers, size, single);
+        ASSERT_EQ(pool.Fill(got, numbers, size, random, tuning), attempts) << "puzzle " << puzzle;
         ASSERT_EQ(got, want) << "puzzle " << puzzle;
         ASSERT_EQ(random.State(), single.State()) << "puzzle " << puzzle;
     }
+}
+
+// With chunks shorter than an attempt the chains often never meet and the commit
+// walks on by itself; the counts show that this path ran, and no other.
+TEST(SearchPool, CommitWalksChunksWhoseChainsNeverMeet)
+{
+    TSearchPool pool(3);
+    ExpectSameSequence(pool, 4, 3, 404, {0, 4, std::numeric_limits<std::uint64_t>::max()});
     const TSearchStats stats = pool.Stats();
     EXPECT_EQ(stats.searches, 20U);
     EXPECT_GT(stats.unmet, 0U);
     EXPECT_GT(stats.ownAttempts, 0U);
+    EXPECT_EQ(stats.stolen, 0U);
 }
 
 // A chunk whose thread falls behind is committed without its walk. Told to do so
@@ -136,14 +145,7 @@ TEST(SearchPool, CommitWalksChunksWhoseChainsNeverMeet)
 TEST(SearchPool, CommitWalksChunksWhoseThreadFellBehind)
 {
     TSearchPool pool(3);
-    TRandom random(505), single = random;
-    for (int puzzle = 0; puzzle < 20; ++puzzle) {
-        TPuzzle got{}, want{};
-        const std::uint64_t attempts = FillPuzzle(want, 2, 5, single);
-        ASSERT_EQ(pool.Fill(got, 2, 5, random, {0, 6, 1}), attempts) << "puzzle " << puzzle;
-        ASSERT_EQ(got, want) << "puzzle " << puzzle;
-        ASSERT_EQ(random.State(), single.State()) << "puzzle " << puzzle;
-    }
+    ExpectSameSequence(pool, 5, 2, 505, {0, 6, 1});
     EXPECT_GT(pool.Stats().stolen, 0U);
 }
 
