@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <condition_variable>
 #include <cstddef>
 #include <limits>
@@ -17,7 +18,7 @@ namespace tallimo {
 
 namespace {
 
-// The chains meet after a few attempts (about ten on 6 x 6, N = 4), so the first
+// The chains meet after a few attempts (about 16 on 6 x 6, N = 4), so the first
 // starts of a chunk are all the commit needs; beyond them it walks on itself.
 constexpr std::size_t kRecorded = 256;
 
@@ -39,6 +40,9 @@ struct TChunkWalk {
     bool success = false;
 };
 
+// Walks attempts from the chunk's first draw as if one started there, recording
+// their starts, until one starts past the chunk or one succeeds. False if the
+// search stopped meanwhile.
 template <int Size, int Numbers>
 bool WalkChunk(const TRandom &base, std::uint64_t begin, std::uint64_t end, TChunkWalk &walk,
                const std::atomic<bool> &stop)
@@ -440,7 +444,7 @@ std::uint64_t TSearchPool::Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom
     const TCase *kase = FindCase(size, numbers);
     if (!impl_ || kase == nullptr || tuning.soloAttempts == kSingleThread)
         return FillPuzzle(aPuzzle, numbers, size, random);
-    // Most small puzzles are done before waking the pool would have paid off.
+    // A solo start, where the tuning asks for one, before the pool wakes.
     TRandom local = random;
     std::uint64_t attempts = 0;
     if (!kase->solo(local, tuning.soloAttempts, attempts))
