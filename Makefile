@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # CMake's own makefiles run make recursively; their directory lines are noise here.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test test-sanitize test-package lint run clean
+.PHONY: all deps configure build test test-sanitize test-tsan test-package lint run clean
 
 all: build
 
@@ -34,6 +34,13 @@ test-sanitize: deps
 	cmake --build --preset sanitize --parallel $(JOBS)
 	ctest --preset sanitize --parallel $(JOBS)
 
+# The game library's tests again, built with ThreadSanitizer.
+test-tsan:
+	@scripts/install-deps tsan
+	cmake --preset tsan
+	cmake --build --preset tsan --parallel $(JOBS)
+	ctest --preset tsan --parallel $(JOBS)
+
 # The .deb as a distribution would judge it: lintian and hardening-check.
 test-package: build
 	@scripts/install-deps package
@@ -52,4 +59,4 @@ run: configure
 	@$(BUILD_DIR)/src/ui/tallimo
 
 clean:
-	rm -rf $(BUILD_DIR) build-debug build-sanitize
+	rm -rf $(BUILD_DIR) build-debug build-sanitize build-tsan

@@ -1,15 +1,21 @@
-// The production generator next to the plain reference, for every size and N the
-// levels use. Both continue one seeded sequence across iterations, so a run sees
-// many different puzzles; `attempts` is attempts per second, the figure that does
-// not depend on how lucky the sampled puzzles were.
+// New's path, the pool searching on every core, next to today's single-thread
+// generator and the plain reference, for every size and N the levels use. Each
+// continues one seeded sequence across its iterations and all three run the same
+// number of them, so they see the same puzzles. Times are wall-clock; `attempts`
+// is attempts per wall-clock second, the figure that does not depend on how lucky
+// the sampled puzzles were.
 
 #include "generator.h"
 #include "generator_reference.h"
 #include "random.h"
+#include "search_pool.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
 #include <cstdio>
+#include <string>
 
 using namespace tallimo;
 
@@ -17,70 +23,141 @@ namespace {
 
 constexpr std::uint64_t kSeed = 20240611;
 
-template <std::uint64_t (*Fill)(TPuzzle &, int, int, TRandom &)>
-void RunGenerator(benchmark::State &state)
+// Attempts per wall-clock second, per puzzle, and how many threads searched.
+void Count(benchmark::State &state, std::uint64_t attempts, double seconds, unsigned threads)
 {
-    const int size = static_cast<int>(state.range(0));
-    const int numbers = static_cast<int>(state.range(1));
+    state.counters["attempts"] = static_cast<double>(attempts) / seconds;
+    state.counters["attempts_per_puzzle"] =
+        benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kAvgIterations);
+    state.counters["threads"] = threads;
+}
+
+template <class Fill>
+void RunGenerator(benchmark::State &state, int size, int numbers, unsigned threads, Fill fill)
+{
     TRandom random(kSeed);
     TPuzzle puzzle{};
     std::uint64_t attempts = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        attempts += Fill(puzzle, numbers, size, random);
+        attempts += fill(puzzle, numbers, size, random);
         ComputeSums(puzzle, size);
         benchmark::DoNotOptimize(puzzle);
     }
-    state.counters["attempts"] =
-        benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kIsRate);
-    state.counters["attempts_per_puzzle"] =
-        benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kAvgIterations);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    Count(state, attempts, seconds.count(), threads);
 }
 
-std::uint64_t Production(TPuzzle &aPuzzle, int numbers, int size, TRandom &random)
+void BM_GeneratePuzzle(benchmark::State &state, int size, int numbers)
 {
-    return FillPuzzle(aPuzzle, numbers, size, random);
+    RunGenerator(state, size, numbers, 1, [](TPuzzle &aPuzzle, int n, int s, TRandom &random) {
+        return FillPuzzle(aPuzzle, n, s, random);
+    });
 }
 
-std::uint64_t Reference(TPuzzle &aPuzzle, int numbers, int size, TRandom &random)
+void BM_GeneratePuzzleReference(benchmark::State &state, int size, int numbers)
 {
-    return FillPuzzleReference(aPuzzle, numbers, size, random);
+    RunGenerator(state, size, numbers, 1, [](TPuzzle &aPuzzle, int n, int s, TRandom &random) {
+        return FillPuzzleReference(aPuzzle, n, s, random);
+    });
 }
 
-void BM_GeneratePuzzle(benchmark::State &state)
+// One pool per run, as the game makes one; its threads start at the first puzzle
+// that goes wide. `wide` is the share of puzzles that woke the pool; per chunk,
+// `commit_walk` counts the attempts a committer walked before the chains met,
+// `unmet` and `stolen` the share of chunks whose chains never met and that were
+// committed without their walk.
+void BM_NewPuzzle(benchmark::State &state, int size, int numbers, unsigned threads)
 {
-    RunGenerator<Production>(state);
+    TSearchPool pool(threads);
+    RunGenerator(state, size, numbers, pool.Workers(),
+                 [&pool](TPuzzle &aPuzzle, int n, int s, TRandom &random) {
+                     return pool.Fill(aPuzzle, n, s, random);
+                 });
+    const TSearchStats stats = pool.Stats();
+    state.counters["wide"] =
+        benchmark::Counter(static_cast<double>(stats.searches), benchmark::Counter::kAvgIterations);
+    if (stats.chunks > 0) {
+        const auto chunks = static_cast<double>(stats.chunks);
+        state.counters["commit_walk"] = static_cast<double>(stats.ownAttempts) / chunks;
+        state.counters["unmet"] = static_cast<double>(stats.unmet) / chunks;
+        state.counters["stolen"] = static_cast<double>(stats.stolen) / chunks;
+    }
 }
-void BM_GeneratePuzzleReference(benchmark::State &state)
+
+// Puzzles per run: about half a second of the single-thread generator at least, and
+// the same for all three. 6 x 6, N = 4 takes about 0.4 s per puzzle single-threaded
+// and 2 s in the reference, which sees the first ten of the same sequence.
+struct TSizeRun {
+    int size, numbers;
+    benchmark::IterationCount puzzles;
+};
+constexpr TSizeRun kSizeRuns[] = {{4, 2, 100000}, {4, 3, 20000}, {5, 2, 20000}, {5, 3, 1000},
+                                  {5, 4, 100},    {6, 2, 5000},  {6, 3, 100},   {6, 4, 40}};
+constexpr benchmark::IterationCount kReferenceSixFour = 10;
+// How New scales with the thread count on 6 x 6, N = 4.
+constexpr unsigned kScalingThreads[] = {1, 2, 3, 4, 6, 8, 12};
+
+// Built with snprintf: GCC 12 warns falsely on std::string concatenation (-Wrestrict).
+std::string Name(const char *family, int a, int b, int c = -1)
 {
-    RunGenerator<Reference>(state);
+    std::array<char, 80> name{};
+    if (c < 0)
+        std::snprintf(name.data(), name.size(), "%s/%d/%d", family, a, b);
+    else
+        std::snprintf(name.data(), name.size(), "%s/%d/%d/%d", family, a, b, c);
+    return name.data();
 }
 
-// A puzzle of 6 x 6, N = 4 takes millions of attempts and its count is geometric,
-// so those runs get more time for a time per puzzle worth reading.
-void Sizes(benchmark::internal::Benchmark *bench)
+void RegisterAll()
 {
-    for (const auto &[size, numbers] :
-         {std::pair{4, 2}, {4, 3}, {5, 2}, {5, 3}, {5, 4}, {6, 2}, {6, 3}})
-        bench->Args({size, numbers});
-    bench->Unit(benchmark::kMicrosecond);
+    for (const TSizeRun &run : kSizeRuns) {
+        const benchmark::TimeUnit unit =
+            run.puzzles <= 100 ? benchmark::kMillisecond : benchmark::kMicrosecond;
+        const bool sixFour = run.size == 6 && run.numbers == 4;
+        benchmark::RegisterBenchmark(Name("BM_NewPuzzle", run.size, run.numbers).c_str(),
+                                     BM_NewPuzzle, run.size, run.numbers,
+                                     TSearchPool::HardwareWorkers())
+            ->Iterations(run.puzzles)
+            ->Unit(unit)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(Name("BM_GeneratePuzzle", run.size, run.numbers).c_str(),
+                                     BM_GeneratePuzzle, run.size, run.numbers)
+            ->Iterations(run.puzzles)
+            ->Unit(unit)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(
+            Name("BM_GeneratePuzzleReference", run.size, run.numbers).c_str(),
+            BM_GeneratePuzzleReference, run.size, run.numbers)
+            ->Iterations(sixFour ? kReferenceSixFour : run.puzzles)
+            ->Unit(unit)
+            ->UseRealTime();
+    }
+    for (const unsigned threads : kScalingThreads)
+        benchmark::RegisterBenchmark(
+            Name("BM_NewPuzzleThreads", 6, 4, static_cast<int>(threads)).c_str(), BM_NewPuzzle, 6,
+            4, threads)
+            ->Iterations(40)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
 }
 
-BENCHMARK(BM_GeneratePuzzle)->Apply(Sizes);
-BENCHMARK(BM_GeneratePuzzle)->Args({6, 4})->Unit(benchmark::kMillisecond)->MinTime(20);
-BENCHMARK(BM_GeneratePuzzleReference)->Apply(Sizes);
-BENCHMARK(BM_GeneratePuzzleReference)->Args({6, 4})->Unit(benchmark::kMillisecond)->MinTime(5);
-
-// Timing a wrong generator is worthless: the two must agree puzzle for puzzle and
+// Timing a wrong generator is worthless: all three must agree puzzle for puzzle and
 // draw for draw before anything is measured.
 bool AgreesWithReference()
 {
+    TSearchPool pool;
     for (const auto &[size, numbers] : {std::pair{4, 2}, {4, 3}, {5, 2}, {5, 3}, {6, 2}}) {
         for (std::uint64_t seed = 1; seed <= 20; ++seed) {
             TRandom fast(seed), plain(seed);
             TPuzzle a{}, b{};
             const std::uint64_t fastAttempts = FillPuzzle(a, numbers, size, fast);
             const std::uint64_t plainAttempts = FillPuzzleReference(b, numbers, size, plain);
-            if (a != b || fastAttempts != plainAttempts || fast.State() != plain.State()) {
+            TRandom wide(seed);
+            TPuzzle c{};
+            const std::uint64_t wideAttempts = pool.Fill(c, numbers, size, wide, {0, 1000});
+            if (a != b || fastAttempts != plainAttempts || fast.State() != plain.State() ||
+                c != b || wideAttempts != plainAttempts || wide.State() != plain.State()) {
                 std::fprintf(stderr, "generators disagree for %d/%d, seed %llu\n", size, numbers,
                              static_cast<unsigned long long>(seed));
                 return false;
@@ -94,6 +171,7 @@ bool AgreesWithReference()
 
 int main(int argc, char **argv)
 {
+    RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -2,6 +2,7 @@
 
 #include "check.h"
 #include "generator.h"
+#include "search_pool.h"
 
 namespace tallimo {
 
@@ -21,7 +22,7 @@ void TGameControl::mPuzzleNewClick()
     iSelRow = -1;
     iSelCol = -1;
     ShowFieldsInUse(board, iSize);
-    GeneratePuzzle(aPuzzle, iNumbers, iSize, iLevel, random);
+    GeneratePuzzle(aPuzzle, iNumbers, iSize, iLevel, random, *pool);
     LoadPuzzle(board, aPuzzle, iSize);
     commands.Done = true;
     commands.ClearAll = true;

@@ -3,8 +3,10 @@
 #include "board.h"
 #include "puzzle.h"
 #include "random.h"
+#include "search_pool.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace tallimo {
@@ -67,6 +69,8 @@ public:
     TCommands commands;
     TOptionMarks marks;
     TRandom random;
+    // New's search threads, made once; copies of the game share them.
+    std::shared_ptr<TSearchPool> pool = std::make_shared<TSearchPool>();
 
 private:
     void ChooseSize(int size);

@@ -12,6 +12,7 @@
 // GeneratePuzzleReference (generator_reference.h) is that procedure written out
 // plainly; GeneratePuzzle takes the same draws and gives the same puzzle, only
 // faster, because New runs on the UI thread and s = 6, N = 4 is the bulk of it.
+// New spreads this same search over the cores (search_pool.h).
 
 #include "puzzle.h"
 #include "random.h"

@@ -96,6 +96,15 @@ public:
         }
     }
 
+    // How many draws lead from one position to a later one: positions are counted
+    // in outputs of kGamma, so the difference of states times kGamma's inverse
+    // (mod 2^64) is exact.
+    static std::uint64_t DrawsBetween(const TPosition &from, const TPosition &to)
+    {
+        const std::uint64_t outputs = (to.state - from.state) * kGammaInverse;
+        return 2 * outputs - (to.hasLow ? 1U : 0U) + (from.hasLow ? 1U : 0U);
+    }
+
     // The position one draw earlier.
     void Back()
     {
@@ -109,6 +118,8 @@ public:
     }
 
     static constexpr std::uint64_t kGamma = 0x9E3779B97F4A7C15ULL;
+    // kGamma * kGammaInverse = 1 mod 2^64.
+    static constexpr std::uint64_t kGammaInverse = 0xF1DE83E19937733DULL;
 
     static std::uint64_t Mix64(std::uint64_t z)
     {
@@ -153,6 +164,8 @@ private:
     std::uint32_t low_ = 0; // the waiting low half, while hasLow_
     bool hasLow_ = false;
 };
+
+static_assert(TRandom::kGamma * TRandom::kGammaInverse == 1);
 
 // Milliseconds of a monotonic clock: the once-per-run seed of the shipped program.
 std::uint64_t TickCountMs();

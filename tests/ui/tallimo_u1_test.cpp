@@ -3,6 +3,9 @@
 #include "tallimo_u1.h"
 #include "window_placement.h"
 
+#include "board.h"
+#include "generator.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -73,6 +76,7 @@ private slots:
     void maximiseChangesNothing();
     void typingADigitWritesNothing();
     void fieldsPaintTheModel();
+    void newShowsTheSeedsPuzzle();
     void exitClosesTheWindow();
 
 private:
@@ -633,6 +637,34 @@ void TfTallimoTest::fieldsPaintTheModel()
         }
     }
     QCOMPARE(game.board.shGrid[1][c].BrushColor, clLime);
+}
+
+// New searches on every core; the puzzle for a seed is still the one the
+// single-thread generator makes, with the source left where it leaves it.
+void TfTallimoTest::newShowsTheSeedsPuzzle()
+{
+    constexpr std::uint64_t kSeed = 6; // gives N = 4
+    TRandom random(kSeed);
+    TPuzzle want{};
+    std::int32_t numbers = 0;
+    GeneratePuzzle(want, numbers, 6, 2, random);
+    TBoard board;
+    ShowFieldsInUse(board, 6);
+    LoadPuzzle(board, want, 6);
+
+    newPuzzle(kSeed, 6, 2);
+    const TGameControl &game = window->game();
+    QCOMPARE(game.iNumbers, 4);
+    QCOMPARE(game.iNumbers, numbers);
+    QVERIFY(game.aPuzzle == want);
+    QVERIFY(game.random.State() == random.State());
+    for (int r = 0; r < kMaxSize; ++r) {
+        for (int c = 0; c < kMaxSize; ++c) {
+            auto *caption = qobject_cast<QLabel *>(control(GridName("laGrid", r, c)));
+            QCOMPARE(caption->text(), QString::fromStdString(board.laGrid[r][c].Caption));
+            QCOMPARE(game.board.shGrid[r][c].BrushColor, board.shGrid[r][c].BrushColor);
+        }
+    }
 }
 
 void TfTallimoTest::exitClosesTheWindow()

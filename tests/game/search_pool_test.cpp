@@ -1,0 +1,192 @@
+#include "generator.h"
+#include "random.h"
+#include "search_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace tallimo;
+
+namespace {
+
+TPuzzle Filled(std::int32_t value)
+{
+    TPuzzle puzzle;
+    for (auto &row : puzzle)
+        row.fill(value);
+    return puzzle;
+}
+
+// Per size and N: how many seeds, and the chunk sizes to cut the stream into, down
+// to shorter than one attempt (s * N draws at least) where the sizes allow it.
+// Every seed starts once on an output's high half and once on its low half.
+struct EqualityCase {
+    int size, numbers;
+    int seeds;
+    std::vector<std::uint64_t> chunkDraws;
+};
+
+void PrintTo(const EqualityCase &t, std::ostream *out)
+{
+    *out << t.size << "/" << t.numbers;
+}
+
+std::string CaseName(const testing::TestParamInfo<EqualityCase> &info)
+{
+    return "Size" + std::to_string(info.param.size) + "N" + std::to_string(info.param.numbers);
+}
+
+class SearchPoolEquality : public testing::TestWithParam<EqualityCase> {};
+
+// Thread counts 1, 2, 3 and the hardware's; each chunk size from the first attempt,
+// one after a solo start, and the tuning New uses.
+TEST_P(SearchPoolEquality, GivesTheSingleThreadResult)
+{
+    const EqualityCase &t = GetParam();
+    std::vector<std::unique_ptr<TSearchPool>> pools;
+    for (const unsigned threads : {1U, 2U, 3U, TSearchPool::HardwareWorkers()})
+        pools.push_back(std::make_unique<TSearchPool>(threads));
+    std::vector<TSearchTuning> tunings;
+    for (const std::uint64_t draws : t.chunkDraws)
+        tunings.push_back({0, draws});
+    tunings.push_back({50, t.chunkDraws.back()}); // wide after a solo start
+    tunings.push_back(DefaultTuning(t.size, t.numbers));
+
+    for (int seed = 1; seed <= t.seeds; ++seed) {
+        for (const std::uint64_t half : {0, 1}) {
+            TRandom start(static_cast<std::uint64_t>(seed) * 6151 + 17);
+            start.Skip(half);
+            TRandom single = start;
+            TPuzzle want = Filled(77);
+            const std::uint64_t attempts = FillPuzzle(want, t.numbers, t.size, single);
+            for (const auto &pool : pools) {
+                for (const TSearchTuning &tuning : tunings) {
+                    const std::string where =
+                        "seed " + std::to_string(seed) + " half " + std::to_string(half) + ", " +
+                        std::to_string(pool->Workers()) + " workers, chunks of " +
+                        std::to_string(tuning.chunkDraws) + ", solo " +
+                        std::to_string(tuning.soloAttempts);
+                    TRandom random = start;
+                    TPuzzle got = Filled(77);
+                    ASSERT_EQ(pool->Fill(got, t.numbers, t.size, random, tuning), attempts)
+                        << where;
+                    ASSERT_EQ(got, want) << where;
+                    ASSERT_EQ(random.State(), single.State()) << where;
+                }
+            }
+        }
+    }
+}
+
+// 6 x 6, N = 4 takes about 0.4 s per single-thread puzzle: one seed.
+INSTANTIATE_TEST_SUITE_P(
+    EveryLevelsSizeAndN, SearchPoolEquality,
+    testing::Values(EqualityCase{4, 2, 30, {1, 3, 16, 100}}, EqualityCase{4, 3, 20, {2, 11, 200}},
+                    EqualityCase{5, 2, 20, {3, 50, 1000}}, EqualityCase{5, 3, 6, {7, 300, 5000}},
+                    EqualityCase{5, 4, 3, {500, 20000}}, EqualityCase{6, 2, 10, {5, 200, 3000}},
+                    EqualityCase{6, 3, 3, {2000, 50000}}, EqualityCase{6, 4, 1, {1 << 14}}),
+    CaseName);
+
+// The search addresses draws by their distance from its start; from either half of
+// an output, over odd and even counts.
+TEST(TRandom, DrawsBetweenCountsTheDrawsTaken)
+{
+    for (std::uint64_t start = 0; start < 3; ++start) {
+        for (std::uint64_t draws = 0; draws < 9; ++draws) {
+            TRandom from(777);
+            from.Skip(start);
+            TRandom drawn = from, skipped = from;
+            for (std::uint64_t k = 0; k < draws; ++k)
+                drawn.Draw(6);
+            skipped.Skip(draws);
+            EXPECT_EQ(TRandom::DrawsBetween(from.State(), drawn.State()), draws) << start;
+            EXPECT_EQ(TRandom::DrawsBetween(from.State(), skipped.State()), draws) << start;
+        }
+    }
+}
+
+// Twenty puzzles in a row from one source, through the pool and single-threaded.
+void ExpectSameSequence(TSearchPool &pool, int size, int numbers, std::uint64_t seed,
+                        const TSearchTuning &tuning)
+{
+    TRandom random(seed), single = random;
+    for (int puzzle = 0; puzzle < 20; ++puzzle) {
+        TPuzzle got{}, want{};
+        const std::uint64_t attempts = FillPuzzle(want, numbers, size, single);
+        ASSERT_EQ(pool.Fill(got, numbers, size, random, tuning), attempts) << "puzzle " << puzzle;
+        ASSERT_EQ(got, want) << "puzzle " << puzzle;
+        ASSERT_EQ(random.State(), single.State()) << "puzzle " << puzzle;
+    }
+}
+
+// With chunks shorter than an attempt the chains often never meet and the commit
+// walks on by itself; the counts show that this path ran, and no other.
+TEST(SearchPool, CommitWalksChunksWhoseChainsNeverMeet)
+{
+    TSearchPool pool(3);
+    ExpectSameSequence(pool, 4, 3, 404, {0, 4, std::numeric_limits<std::uint64_t>::max()});
+    const TSearchStats stats = pool.Stats();
+    EXPECT_EQ(stats.searches, 20U);
+    EXPECT_GT(stats.unmet, 0U);
+    EXPECT_GT(stats.ownAttempts, 0U);
+    EXPECT_EQ(stats.stolen, 0U);
+}
+
+// A chunk whose thread falls behind is committed without its walk. Told to do so
+// as soon as one later chunk is walked, the committers do it all the time.
+TEST(SearchPool, CommitWalksChunksWhoseThreadFellBehind)
+{
+    TSearchPool pool(3);
+    ExpectSameSequence(pool, 5, 2, 505, {0, 6, 1});
+    EXPECT_GT(pool.Stats().stolen, 0U);
+}
+
+// New through the pool: a sequence of puzzles per level from one source, as a run
+// of the game takes them, with the draw of N and the sums.
+TEST(SearchPool, GeneratePuzzleGivesTheSameSequenceForEveryLevel)
+{
+    TSearchPool pool;
+    for (int size = 4; size <= 6; ++size) {
+        for (int level = 1; level <= 2; ++level) {
+            const int puzzles = size == 6 && level == 2 ? 3 : 20;
+            TRandom wide(static_cast<std::uint64_t>(size * 10 + level)), single = wide;
+            for (int k = 0; k < puzzles; ++k) {
+                TPuzzle got{}, want{};
+                std::int32_t gotNumbers = 0, wantNumbers = 0;
+                GeneratePuzzle(got, gotNumbers, size, level, wide, pool);
+                GeneratePuzzle(want, wantNumbers, size, level, single);
+                const std::string where = std::to_string(size) + "/L" + std::to_string(level) +
+                                          " puzzle " + std::to_string(k);
+                ASSERT_EQ(gotNumbers, wantNumbers) << where;
+                ASSERT_EQ(got, want) << where;
+                ASSERT_EQ(wide.State(), single.State()) << where;
+            }
+        }
+    }
+}
+
+// Between searches the workers wait on a condition variable: a pool that spun
+// would burn its threads' CPU time while the game waits for the player.
+TEST(SearchPool, UsesNoCpuBetweenSearches)
+{
+    TSearchPool pool(4);
+    TRandom random(5);
+    TPuzzle puzzle{};
+    pool.Fill(puzzle, 3, 6, random, {0, 1 << 14});
+    ASSERT_EQ(pool.Stats().searches, 1U);
+    const std::clock_t before = std::clock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double seconds = static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
+    // Three spinning threads would take about 0.9 s.
+    EXPECT_LT(seconds, 0.1);
+}
+
+} // namespace
