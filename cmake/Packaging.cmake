@@ -25,4 +25,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # the package was built against.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
+endif()
 include(CPack)
