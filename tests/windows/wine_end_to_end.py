@@ -24,10 +24,11 @@ import time
 import zipfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "ui"))
-from end_to_end import Screen, fail, wait_for, x11  # noqa: E402
+from end_to_end import IS_VIEWABLE, Screen, x11  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
 WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver64"
 CREAM = 0xFFFBF0
 BLACK, WHITE = 0x000000, 0xFFFFFF
 MENU_HEIGHT = 25
@@ -40,6 +41,14 @@ INK_CONTRAST = 80  # a text pixel differs this much in brightness from its backg
 # Xlib's default handler would end this script for them.
 X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda *_: 0)
 x11.XSetErrorHandler(X_ERROR_HANDLER)
+
+
+class Failure(Exception):
+    pass
+
+
+def fail(message):
+    raise Failure(message)
 
 
 def brightness(rgb):
@@ -236,6 +245,65 @@ def check_window(screen, frame, dpi):
     return window
 
 
+x11.XGetWindowProperty.argtypes = [
+    ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+    ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+    ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong))]
+
+
+def window_pid(screen, window):
+    atom = x11.XInternAtom(screen.display, b"_NET_WM_PID", False)
+    kind, size = ctypes.c_ulong(), ctypes.c_int()
+    count, left = ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.POINTER(ctypes.c_ulong)()
+    if x11.XGetWindowProperty(screen.display, window, atom, 0, 1, False, 0, ctypes.byref(kind),
+                              ctypes.byref(size), ctypes.byref(count), ctypes.byref(left),
+                              ctypes.byref(data)) != 0 or not count.value:
+        return None
+    return data[0]
+
+
+def window_name(screen, window):
+    name = ctypes.c_char_p()
+    if x11.XFetchName(screen.display, window, ctypes.byref(name)) and name.value:
+        return name.value.decode(errors="replace")
+    return None
+
+
+def own_window(screen, pid):
+    """The program's main window, told from any other program's by Wine's pid on it."""
+    for window in screen.top_windows():
+        if (window_name(screen, window) == "Tallimo" and window_pid(screen, window) == pid
+                and screen.attributes(window).map_state == IS_VIEWABLE):
+            return window
+    return None
+
+
+def describe_windows(screen):
+    return ", ".join("%s (pid %s, %s)" % (window_name(screen, w), window_pid(screen, w),
+                                         "shown" if screen.attributes(w).map_state == IS_VIEWABLE
+                                         else "hidden")
+                     for w in screen.top_windows() if window_name(screen, w))
+
+
+def check_painted(screen, pid, dpi):
+    """check_window once the window has painted: a busy machine may take seconds
+    for the first paint, and Wine may make the X window anew while it shows it,
+    so a failing check is tried again, on the window found anew, until a deadline."""
+    deadline = time.monotonic() + 30
+    while True:
+        try:
+            frame = own_window(screen, pid)
+            if not frame:
+                fail("the window has gone")
+            return check_window(screen, frame, dpi)
+        except Failure:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.5)
+
+
 def main():
     archive, prefix, dpi = sys.argv[1], sys.argv[2], int(sys.argv[3])
     subprocess.run([str(HERE / "wine-prefix"), prefix, str(dpi)], check=True)
@@ -248,30 +316,41 @@ def main():
         environment.pop("WINEPATH", None)
         program = subprocess.Popen([WINE, str(exe)], env=environment, cwd=scratch)
         try:
-            frame = wait_for(lambda: program.poll() is None and screen.find_viewable("Tallimo"),
-                             60, "the window")
-            time.sleep(1.0)  # let the first paint land
+            deadline = time.monotonic() + 60
+            while not own_window(screen, program.pid):
+                if program.poll() is not None:
+                    raise Failure("the program ended with %d before it showed its window"
+                                  % program.returncode)
+                if time.monotonic() > deadline:
+                    raise Failure("no window of pid %d; there are: %s"
+                                  % (program.pid, describe_windows(screen)))
+                time.sleep(0.1)
             try:
-                check_window(screen, frame, dpi)
-            except SystemExit:
+                check_painted(screen, program.pid, dpi)
+            except Failure:
                 if shutil.which("import"):
                     shot = prefix + "-failed.png"
                     subprocess.run(["import", "-window", "root", shot], check=False)
                     print("the screen is in " + shot)
                 raise
-            screen.request_close(frame)
+            screen.request_close(own_window(screen, program.pid))
             code = program.wait(timeout=30)
         except subprocess.TimeoutExpired:
-            fail("the program did not end after the close request")
+            raise Failure("the program did not end after the close request")
         finally:
             if program.poll() is None:
-                program.kill()
+                # Ends the program's every process and window, so none stays for the next test.
+                subprocess.run([WINESERVER, "--kill"], env=environment, check=False)
                 program.wait()
-        subprocess.run(["/usr/lib/wine/wineserver64", "--wait"], env=environment, check=False)
+        subprocess.run([WINESERVER, "--wait"], env=environment, check=False)
     if code != 0:
-        fail("exit code %d" % code)
+        raise Failure("exit code %d" % code)
     print("PASS: at %d dpi the window stands and fits, and a close request ended it with 0" % dpi)
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except Failure as failure:
+        print("FAIL: %s" % failure)
+        sys.exit(1)
