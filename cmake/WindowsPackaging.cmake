@@ -90,6 +90,13 @@ set(CPACK_NSIS_URL_INFO_ABOUT "${CPACK_PACKAGE_HOMEPAGE_URL}")
 set(CPACK_NSIS_CONTACT "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# A 64-bit installer for a 64-bit game; it also runs under a 64-bit-only Wine.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# CPack's uninstaller removes the game's key but leaves its vendor key, empty:
+# this removes both, ahead of CPack's own removal, which then finds nothing.
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  DeleteRegKey SHCTX 'Software\\${CPACK_PACKAGE_VENDOR}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}'
+  DeleteRegKey /ifempty SHCTX 'Software\\${CPACK_PACKAGE_VENDOR}'")
 # The installer's name differs from the zip's only by its -setup.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/WindowsCPackOptions.cmake.in
     ${PROJECT_BINARY_DIR}/WindowsCPackOptions.cmake @ONLY)
