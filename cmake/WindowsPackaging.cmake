@@ -90,8 +90,9 @@ set(CPACK_NSIS_URL_INFO_ABOUT "${CPACK_PACKAGE_HOMEPAGE_URL}")
 set(CPACK_NSIS_CONTACT "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-# A 64-bit installer for a 64-bit game; it also runs under a 64-bit-only Wine.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# A 64-bit installer for a 64-bit game (it also runs under a 64-bit-only Wine),
+# for all users or for one.
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsNsisTemplate.cmake)
 # CPack's uninstaller removes the game's key but leaves its vendor key, empty:
 # this removes both, ahead of CPack's own removal, which then finds nothing.
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
