@@ -228,8 +228,12 @@ def check_window(screen, frame, dpi):
     if window.at(300, MENU_HEIGHT + 51 + 6) != CREAM or window.at(300, MENU_HEIGHT + 51 - 2) == CREAM:
         fail("the rules memo is not at 8, 51 below a 25 px menu bar")
     check_board(window)
-    # The client area ends where the design says: Show's right and bottom edges lie
-    # inside it, 7 px from its right and bottom.
+    # The client area reaches its designed size: its last row and column, below
+    # and right of Show, are the window's background, as between board and help.
+    background = window.at(384, MENU_HEIGHT + 300)
+    for x, y in ((1039, MENU_HEIGHT + 566), (1036, MENU_HEIGHT + 566), (1039, MENU_HEIGHT + 400)):
+        if window.at(x, y) != background:
+            fail("the client area does not reach %d, %d" % (x, y))
     check_fits(window, "the menu bar", 2, 2, 200, MENU_HEIGHT - 4, margin=1)
     check_fits(window, "the title", 317, MENU_HEIGHT + 6, 406, 30, margin=1)
     for name, x, y, width, height in (
