@@ -48,17 +48,15 @@ def imports(headers):
 
 def check_dlls(folder, objdump, known_system):
     shipped = {p.name.lower() for p in folder.iterdir() if p.suffix.lower() == ".dll"}
-    for program in sorted(folder.rglob("*")):
-        if program.suffix.lower() not in (".exe", ".dll"):
-            continue
-        # Plugins are loaded into the exe's process, which finds DLLs beside the exe.
-        for dll in sorted(imports(pe_headers(objdump, program))):
+    programs = [p for p in sorted(folder.rglob("*")) if p.suffix.lower() in (".exe", ".dll")]
+    imported = {p: imports(pe_headers(objdump, p)) for p in programs}
+    # Plugins are loaded into the exe's process, which finds DLLs beside the exe.
+    for program, dlls in imported.items():
+        for dll in sorted(dlls):
             if dll not in shipped and dll not in known_system and not dll.startswith("api-ms-"):
                 fail("%s imports %s, which is neither in the folder nor Windows' own"
                      % (program.relative_to(folder), dll))
-    unused = shipped - set().union(*(imports(pe_headers(objdump, p))
-                                     for p in folder.rglob("*") if p.suffix.lower() in (".exe", ".dll")))
-    for dll in sorted(unused):
+    for dll in sorted(shipped - set().union(*imported.values())):
         fail("%s is shipped but nothing imports it" % dll)
 
 
