@@ -88,10 +88,14 @@ class Window:
         return self.picture.at(*self.point(x, y))
 
     def ink(self, x, y, width, height):
-        """The bounding box, in screen pixels, of what differs from the rectangle's
-        most common colour, and the box of the rectangle itself."""
+        """The bounding box, in screen pixels, of what differs from the design
+        rectangle's most common colour; the rectangle on the screen; the rows
+        that hold ink."""
         left, top = self.point(x, y)
         right, bottom = self.point(x + width, y + height)
+        return self.ink_on_screen(left, top, right, bottom)
+
+    def ink_on_screen(self, left, top, right, bottom):
         counts = {}
         for py in range(top, bottom):
             for px in range(left, right, 3):
@@ -164,16 +168,15 @@ def check_memo(window, name, x, y, width, height, lines):
     last_top, last_bottom = paragraphs[-1][1] - line_height // 2, paragraphs[-1][1]
     if box[3] - last_bottom < 2:
         fail("%s: its last line runs into the memo's bottom edge" % name)
-    ink, _, _ = window.ink((box[0] - window.left) / window.scale,
-                           (last_top - window.top) / window.scale,
-                           (box[2] - box[0]) / window.scale, (last_bottom - last_top) / window.scale)
+    ink, _, _ = window.ink_on_screen(box[0], last_top, box[2], last_bottom)
     if ink is None or box[2] - ink[2] < (box[2] - box[0]) // 8:
         fail("%s: its last line fills the width, so the paragraph goes on below" % name)
 
 
 def check_board(window):
     """The first puzzle, 5 x 5 at Level 2: black and white squares at their
-    places (their left outlines), every black one showing its sum in white, row and column 5 empty."""
+    places (their left outlines; at 150 % Qt may leave a top outline out), every
+    black one showing its sum in white, row and column 5 empty."""
     blacks = 0
     for r in range(6):
         for c in range(6):
@@ -225,7 +228,8 @@ def check_window(screen, frame, dpi):
     window = Window(picture, left, top, scale)
 
     # The menu bar is 25 px high: the rules memo's frame, 51 px below it, and no sooner.
-    if window.at(300, MENU_HEIGHT + 51 + 6) != CREAM or window.at(300, MENU_HEIGHT + 51 - 2) == CREAM:
+    memo_top = MENU_HEIGHT + 51
+    if window.at(300, memo_top + 6) != CREAM or window.at(300, memo_top - 2) == CREAM:
         fail("the rules memo is not at 8, 51 below a 25 px menu bar")
     check_board(window)
     # The client area reaches its designed size: its last row and column, below
