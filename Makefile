@@ -1,12 +1,13 @@
 # Thin wrappers over CMake for the README's commands.
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
+WINDOWS_BUILD_DIR ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # CMake's own makefiles run make recursively; their directory lines are noise here.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test test-sanitize test-tsan test-package lint run clean
+.PHONY: all deps configure build test test-sanitize test-tsan test-package lint run clean windows test-windows
 
 all: build
 
@@ -53,10 +54,20 @@ lint: configure
 	@cmake -S . -B $(BUILD_DIR) >/dev/null
 	cmake --build $(BUILD_DIR) --target lint
 
+# The Windows zip and installer, cross-built on Debian; the first run also builds
+# Qt for Windows, once, into ~/.cache/tallimo.
+windows:
+	scripts/install-deps windows
+	BUILD_DIR=$(WINDOWS_BUILD_DIR) JOBS=$(JOBS) scripts/build-windows
+
+# The Windows build's tests under Wine.
+test-windows: windows
+	BUILD_DIR=$(WINDOWS_BUILD_DIR) JOBS=$(JOBS) scripts/test-windows
+
 # Builds only the game itself, so the first start does not wait for the tests.
 run: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo
 	@$(BUILD_DIR)/src/ui/tallimo
 
 clean:
-	rm -rf $(BUILD_DIR) build-debug build-sanitize build-tsan
+	rm -rf $(BUILD_DIR) build-debug build-sanitize build-tsan $(WINDOWS_BUILD_DIR)

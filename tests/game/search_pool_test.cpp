@@ -175,18 +175,25 @@ TEST(SearchPool, GeneratePuzzleGivesTheSameSequenceForEveryLevel)
 
 // Between searches the workers wait on a condition variable: a pool that spun
 // would burn its threads' CPU time while the game waits for the player.
+double ClockSecondsDuringSleep()
+{
+    const std::clock_t before = std::clock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
+}
+
 TEST(SearchPool, UsesNoCpuBetweenSearches)
 {
+    // Windows' C runtime counts wall time in std::clock, so it cannot tell here.
+    if (ClockSecondsDuringSleep() > 0.1)
+        GTEST_SKIP() << "std::clock does not measure processor time on this system";
     TSearchPool pool(4);
     TRandom random(5);
     TPuzzle puzzle{};
     pool.Fill(puzzle, 3, 6, random, {0, 1 << 14});
     ASSERT_EQ(pool.Stats().searches, 1U);
-    const std::clock_t before = std::clock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const double seconds = static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
     // Three spinning threads would take about 0.9 s.
-    EXPECT_LT(seconds, 0.1);
+    EXPECT_LT(ClockSecondsDuringSleep(), 0.1);
 }
 
 } // namespace
