@@ -175,7 +175,7 @@ def check_memo(window, name, x, y, width, height, lines):
 
 def check_board(window):
     """The first puzzle, 5 x 5 at Level 2: black and white squares at their
-    places (their left outlines; at 150 % Qt may leave a top outline out), every
+    places, each in a closed black outline, every
     black one showing its sum in white, row and column 5 empty."""
     blacks = 0
     for r in range(6):
@@ -188,9 +188,11 @@ def check_board(window):
                 continue
             if fill not in (BLACK, WHITE):
                 fail("field %d%d shows %06x" % (r, c, fill))
-            if window.at(left, top + 30) != BLACK:
-                fail("field %d%d has no black outline at %d, %d"
-                     % (r, c, *window.point(left, top + 30)))
+            for x, y in ((left, top + 30), (left + 30, top), (left + 59, top + 30),
+                         (left + 30, top + 59)):
+                if window.at(x, y) != BLACK:
+                    fail("field %d%d has no black outline at %d, %d"
+                         % (r, c, *window.point(x, y)))
             if fill == BLACK:
                 blacks += 1
                 check_fits(window, "the sum in field %d%d" % (r, c), left + 1, top + 1, 58, 58)
