@@ -245,7 +245,8 @@ void TRandomPlayTest::RunSequence(std::uint64_t seed)
     const int budget = 1 + draw.Draw(kMaxEvents);
 
     // 4 x 4 and 5 x 5 Level 1 are quick to generate; 5 x 5 Level 2 and 6 x 6 Level 1
-    // take milliseconds, 6 x 6 Level 2 most of a second, so NewPuzzle keeps that rare.
+    // take milliseconds, 6 x 6 Level 2 tens of milliseconds on many cores and most of a
+    // second on one, so NewPuzzle keeps that rare.
     const int pick = draw.Draw(100);
     ChooseSize(pick < 45 ? 4 : pick < 85 ? 5 : 6);
     ChooseLevel(1 + draw.Draw(2));
@@ -470,8 +471,9 @@ void TRandomPlayTest::ChooseLevel(int level)
 
 void TRandomPlayTest::NewPuzzle()
 {
-    // A 6 x 6 Level 2 puzzle takes most of a second today: one New in 250 of them goes
-    // ahead, the others play Level 1 instead, through the menu like a player.
+    // A 6 x 6 Level 2 puzzle takes most of a second on one core (the sanitizer builds and
+    // a one-core machine): one New in 250 of them goes ahead, the others play Level 1
+    // instead, through the menu like a player.
     if (window->game().iNextSize == 6 && window->game().iNextLevel == 2 && draw.Draw(250) != 0)
         ChooseLevel(1);
     const TGameControl before = window->game();
