@@ -24,7 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # Library dependencies come from the binary itself, so they follow whatever Qt
 # the package was built against.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's Wayland platform plugin, so that a Wayland session runs the game natively.
+# Qt's Wayland platform plugin, so that the game runs where only Wayland is there.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 if(WIN32)

@@ -176,7 +176,9 @@ TSession CurrentSession(int argc, char **argv)
         if (argument == "-platform" || argument == "--platform")
             session.platformChosen = true;
     }
+#if defined(__unix__)
     session.waylandDisplay = IsSet("WAYLAND_DISPLAY") || IsSet("WAYLAND_SOCKET");
+#endif
     if (!session.platformChosen && IsSet("DISPLAY")) {
         // Long enough for a desktop that starts XWayland on the first connection.
         constexpr std::chrono::milliseconds kPatience(2000);

@@ -41,6 +41,8 @@ std::optional<TXAddress> ParseDisplay(std::string_view display);
 bool XServerAnswers(const TXAddress &address, std::chrono::milliseconds timeout);
 
 // This process's session: its environment, its arguments and a probe of DISPLAY.
+// Only Unix builds have X11 and Wayland plugins: elsewhere (Windows, and under Wine,
+// which passes DISPLAY and WAYLAND_DISPLAY on) neither is ever in the session.
 TSession CurrentSession(int argc, char **argv);
 
 // argv with "-platform NAME" added when the game chooses the plugin, so that the
@@ -49,6 +51,9 @@ TSession CurrentSession(int argc, char **argv);
 class TPlatformArguments {
 public:
     TPlatformArguments(int argc, char **argv, std::string_view platform);
+    // values() points into this object's own strings.
+    TPlatformArguments(const TPlatformArguments &) = delete;
+    TPlatformArguments &operator=(const TPlatformArguments &) = delete;
 
     int &count() { return count_; }
     char **values() { return values_.data(); }

@@ -471,8 +471,8 @@ void TRandomPlayTest::ChooseLevel(int level)
 
 void TRandomPlayTest::NewPuzzle()
 {
-    // A 6 x 6 Level 2 puzzle takes most of a second on one core (the sanitizer builds and
-    // a one-core machine): one New in 250 of them goes ahead, the others play Level 1
+    // A 6 x 6 Level 2 puzzle takes most of a second on one core, and longer still under
+    // the sanitizers: one New in 250 of them goes ahead, the others play Level 1
     // instead, through the menu like a player.
     if (window->game().iNextSize == 6 && window->game().iNextLevel == 2 && draw.Draw(250) != 0)
         ChooseLevel(1);

@@ -322,7 +322,10 @@ def main():
         with zipfile.ZipFile(archive) as package:
             package.extractall(scratch)
         exe = next(pathlib.Path(scratch).glob("*/tallimo.exe"))
-        environment = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+        # Wine hands WAYLAND_DISPLAY on, as a Wayland session would: the Windows build
+        # has no Wayland plugin and must not be steered to one.
+        environment = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
+                           WAYLAND_DISPLAY="wayland-tallimo-test")
         environment.pop("WINEPATH", None)
         program = subprocess.Popen([WINE, str(exe)], env=environment, cwd=scratch)
         try:
