@@ -26,8 +26,10 @@ QList<QWidget *> ShownChildren(const QWidget *parent)
     QList<QWidget *> shown;
     for (QObject *object : parent->children()) {
         auto *child = qobject_cast<QWidget *>(object);
-        if (child && !child->isWindow() && !child->isHidden() && !qobject_cast<QMenu *>(child) &&
-            !qobject_cast<QFocusFrame *>(child) && !dynamic_cast<TFieldShape *>(child))
+        if (child != nullptr && !child->isWindow() && !child->isHidden() &&
+            qobject_cast<QMenu *>(child) == nullptr &&
+            qobject_cast<QFocusFrame *>(child) == nullptr &&
+            dynamic_cast<TFieldShape *>(child) == nullptr)
             shown.append(child);
     }
     return shown;
@@ -52,7 +54,7 @@ public:
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        if (!child)
+        if (child == nullptr)
             return -1;
         return static_cast<int>(
             ShownChildren(widget()).indexOf(qobject_cast<QWidget *>(child->object())));
@@ -270,17 +272,18 @@ private:
 bool IsClientArea(const QWidget *widget)
 {
     const auto *window = qobject_cast<const QMainWindow *>(widget->parentWidget());
-    return window && window->centralWidget() == widget;
+    return window != nullptr && window->centralWidget() == widget;
 }
 
 QAccessibleInterface *CreateInterface(const QString &key, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget)
+    if (widget == nullptr)
         return nullptr;
     if (key == QLatin1String("TFieldCaption"))
         return new TCaptionAccessible(static_cast<TFieldCaption *>(widget));
-    if (auto *memo = dynamic_cast<TMemo *>(widget); memo && key == QLatin1String("QPlainTextEdit"))
+    if (auto *memo = dynamic_cast<TMemo *>(widget);
+        memo != nullptr && key == QLatin1String("QPlainTextEdit"))
         return new TMemoAccessible(memo);
     if (key == QLatin1String("QWidget") && IsClientArea(widget))
         return new TShownChildrenAccessible(widget);

@@ -14,7 +14,7 @@ public:
 
     void setFontColor(tallimo::TColor color);
     // Shows a new number or sum and tells a screen reader reviewing the text.
-    void setCaption(const QString &text);
+    void setCaption(const QString &caption);
 
 signals:
     void clicked();
