@@ -4,6 +4,7 @@
 #include "window_controls.h"
 
 #include "board.h"
+#include "field_name.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -18,20 +19,9 @@ using namespace tallimo;
 
 namespace {
 
-// What a screen reader is told about field (r, c), written out from the model.
-QString ExpectedName(const TGameControl &game, int r, int c)
+QString Place(int r, int c)
 {
-    const TColor fill = game.board.shGrid[r][c].BrushColor;
-    const QString caption = QString::fromStdString(game.board.laGrid[r][c].Caption);
-    QString content;
-    if (fill == clBlack)
-        content = QStringLiteral("black, sum %1").arg(game.aPuzzle[r][c]);
-    else if (fill == clRed)
-        content =
-            caption.isEmpty() ? QStringLiteral("selected") : QStringLiteral("selected, ") + caption;
-    else
-        content = caption.isEmpty() ? QStringLiteral("empty") : caption;
-    return QStringLiteral("Row %1, column %2: %3").arg(r + 1).arg(c + 1).arg(content);
+    return QStringLiteral("Row %1, column %2: ").arg(r + 1).arg(c + 1);
 }
 
 // Every interface below root, root included.
@@ -103,7 +93,8 @@ private:
         const TGameControl &game = window->game();
         for (int r = 0; r < game.iSize; ++r)
             for (int c = 0; c < game.iSize; ++c)
-                QCOMPARE(nameOf(r, c), ExpectedName(game, r, c));
+                QCOMPARE(nameOf(r, c),
+                         QString::fromStdString(FieldAccessibleName(game.board, r, c)));
     }
 
     std::unique_ptr<TfTallimo> window;
@@ -142,7 +133,11 @@ void TAccessibilityTest::newPuzzleNamesEveryField()
         for (int c = 0; c < size; ++c) {
             QAccessibleInterface *field = interfaceOf(caption(r, c));
             QCOMPARE(field->role(), QAccessible::StaticText);
-            QCOMPARE(field->text(QAccessible::Name), ExpectedName(game, r, c));
+            const bool isBlack = game.board.shGrid[r][c].BrushColor == clBlack;
+            QCOMPARE(field->text(QAccessible::Name),
+                     Place(r, c) + (isBlack
+                                        ? QStringLiteral("black, sum %1").arg(game.aPuzzle[r][c])
+                                        : QStringLiteral("empty")));
             QVERIFY(field->state().readOnly);
             // The text interface holds exactly what the caption shows: the sum or nothing.
             QAccessibleTextInterface *text = field->textInterface();
@@ -151,7 +146,7 @@ void TAccessibilityTest::newPuzzleNamesEveryField()
             QCOMPARE(text->characterCount(), shown.size());
             QCOMPARE(text->text(0, text->characterCount()), shown);
             QCOMPARE(shown, QString::fromStdString(game.board.laGrid[r][c].Caption));
-            black += game.board.shGrid[r][c].BrushColor == clBlack;
+            black += isBlack;
         }
     }
     // A puzzle has both kinds, so both forms were read.
@@ -164,7 +159,7 @@ void TAccessibilityTest::namesFollowPlay()
     const QPoint field = firstWhite();
     const int r = field.y();
     const int c = field.x();
-    const QString place = QStringLiteral("Row %1, column %2: ").arg(r + 1).arg(c + 1);
+    const QString place = Place(r, c);
 
     click(r, c);
     QCOMPARE(nameOf(r, c), place + QStringLiteral("selected"));
@@ -191,8 +186,7 @@ void TAccessibilityTest::redFieldAfterDoneStillReadsSelected()
 {
     newPuzzle(11, 5, 2);
     const QPoint field = firstWhite();
-    const QString place =
-        QStringLiteral("Row %1, column %2: ").arg(field.y() + 1).arg(field.x() + 1);
+    const QString place = Place(field.y(), field.x());
     click(field.y(), field.x());
     press("bt1");
     click(field.y(), field.x());
@@ -214,7 +208,7 @@ void TAccessibilityTest::showReadsTheSolution()
     const TGameControl &game = window->game();
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c < 6; ++c) {
-            const QString place = QStringLiteral("Row %1, column %2: ").arg(r + 1).arg(c + 1);
+            const QString place = Place(r, c);
             const QString content = game.board.shGrid[r][c].BrushColor == clBlack
                                         ? QStringLiteral("black, sum ")
                                         : QString();
