@@ -1,13 +1,14 @@
 #include "tallimo_u1.h"
 
 #include "accessible_interfaces.h"
-#include "credits.h"
 #include "field_caption.h"
 #include "field_name.h"
 #include "field_shape.h"
+#include "identity_text.h"
 #include "memo.h"
 #include "qt_color.h"
 #include "random.h"
+#include "tallimo_identity.h"
 #include "window_placement.h"
 
 #include <QAccessible>
@@ -67,8 +68,9 @@ QString AboutText()
     return QStringLiteral("Logic game: Tallimo.") + kCrLf +
            QStringLiteral("Fill the white grid fields with numbers from 1 to N, in a way, that the "
                           "numbers in the colored fields are the sums of the numbers ") +
-           QStringLiteral("in the white neighbor-fields.") + kCrLf + kCrLf + credits::kVersionLine +
-           kCrLf + QStringLiteral("See also: Source and copyright.");
+           QStringLiteral("in the white neighbor-fields.") + kCrLf + kCrLf +
+           IdentityText(identity::kVersionLine) + kCrLf +
+           QStringLiteral("See also: Source and copyright.");
 }
 
 QFont PixelFont(const QFont &base, int pixelHeight, bool bold)
@@ -284,7 +286,7 @@ void TfTallimo::CreateMenu()
     addItem(mHelp, "mHelpCopyright", QStringLiteral("Source and copyright"),
             &TfTallimo::mHelpCopyrightClick);
     addItem(mHelp, "mHelpWebsite",
-            QLatin1Char('"') + credits::kWebsiteTitle + QStringLiteral("\" website"),
+            QLatin1Char('"') + IdentityText(identity::kWebsiteTitle) + QStringLiteral("\" website"),
             &TfTallimo::mHelpWebsiteClick);
     mHelp->addSeparator()->setObjectName(QStringLiteral("MenuItem1"));
     addItem(mHelp, "mHelpAbout", QStringLiteral("About"), &TfTallimo::mHelpAboutClick);
@@ -369,13 +371,13 @@ void TfTallimo::mOptionsLevel2Click()
 
 void TfTallimo::mHelpCopyrightClick()
 {
-    showMessage(kTitle, credits::CopyrightText());
+    showMessage(kTitle, IdentityText(identity::kCopyrightText));
 }
 
 void TfTallimo::mHelpWebsiteClick()
 {
     // Nothing to tell the player when no browser opens.
-    QDesktopServices::openUrl(QUrl(credits::kWebsiteUrl));
+    QDesktopServices::openUrl(QUrl(IdentityText(identity::kWebsiteUrl)));
 }
 
 void TfTallimo::mHelpAboutClick()
