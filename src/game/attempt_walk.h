@@ -23,12 +23,10 @@ namespace tallimo::attempt {
 // instead of two rounds of bit arithmetic.
 struct TPairStep {
     std::uint32_t placed; // bit 8 * (n - 1) + c: the pair places number n in column c
-    // Where the next pair is looked up: the index of the row's taken columns after
-    // the pair (0 once it is complete) with two drawn 0s. Kept as an index so that
-    // the walk's chain from one look-up to the next is one add.
-    std::uint16_t nextAt;
-    std::uint8_t rows;  // 1 when the pair completes a row
-    std::uint8_t next1; // the row's taken columns after the first draw alone
+    std::uint8_t next;    // the row's taken columns after the pair; 0 once it is complete
+    std::uint8_t rows;    // 1 when the pair completes a row
+    std::uint8_t next1;   // the same after the first draw alone
+    std::uint8_t rows1;
 };
 
 template <int Size> constexpr int PairIndex(unsigned taken, unsigned c1, unsigned c2)
@@ -53,7 +51,7 @@ template <int Size, int Numbers> constexpr std::array<TPairStep, kPairSteps<Size
             continue; // a complete row starts over empty, so it is never looked up
         for (unsigned c1 = 0; c1 < Size; ++c1) {
             for (unsigned c2 = 0; c2 < Size; ++c2) {
-                TPairStep step{0, 0, 0, 0};
+                TPairStep step{0, 0, 0, 0, 0};
                 unsigned row = taken;
                 const auto draw = [&](unsigned c) {
                     if ((row >> c) & 1U)
@@ -67,8 +65,9 @@ template <int Size, int Numbers> constexpr std::array<TPairStep, kPairSteps<Size
                 };
                 draw(c1);
                 step.next1 = static_cast<std::uint8_t>(row);
+                step.rows1 = step.rows;
                 draw(c2);
-                step.nextAt = static_cast<std::uint16_t>(PairIndex<Size>(row, 0, 0));
+                step.next = static_cast<std::uint8_t>(row);
                 steps[PairIndex<Size>(taken, c1, c2)] = step;
             }
         }
@@ -115,7 +114,7 @@ template <int Size, int Numbers> inline void Replay(TPuzzle &aPuzzle, TRandom &r
 // which either clashed or completed the last row.
 struct TWalk {
     std::uint32_t holding = 0; // bit 8 * (n - 1) + c: number n is in column c
-    int at = 0;                // PairIndex of the columns of this row that hold a number
+    unsigned taken = 0;        // the columns of this row that hold a number
     unsigned row = 0;
     unsigned c1 = 0;
     unsigned c2 = 0;
@@ -126,20 +125,14 @@ template <int Size, int Numbers> inline TWalk WalkPairs(TRandom &random)
 {
     constexpr const auto &kSteps = kPairStepTable<Size, Numbers>;
     TWalk walk;
-    // From an odd lane the first draw goes alone, so that every pair after it
-    // lies in one output. It lands in the first row while it is empty.
-    unsigned c = 0;
-    const std::uint32_t bit = random.DrawToPairStart(Size, c) << c;
-    walk.holding = bit;
-    walk.at = PairIndex<Size>(bit, 0, 0);
     for (;;) {
-        random.DrawPair(Size, walk.c1, walk.c2);
-        walk.index = walk.at + static_cast<int>(walk.c1 * Size + walk.c2);
+        random.DrawTwo(Size, walk.c1, walk.c2);
+        walk.index = PairIndex<Size>(walk.taken, walk.c1, walk.c2);
         const TPairStep &step = kSteps[walk.index];
         if (walk.holding & step.placed)
             return walk;
         walk.holding |= step.placed;
-        walk.at = step.nextAt;
+        walk.taken = step.next;
         walk.row += step.rows;
         if (walk.row == Size)
             return walk;
@@ -158,11 +151,10 @@ template <int Size, int Numbers> inline bool FinishAttempt(const TWalk &walk, TR
     // attempt has succeeded. Selects rather than jumps: which draw clashed is a
     // coin toss.
     const TPairStep &step = kSteps[walk.index];
-    const unsigned taken = static_cast<unsigned>(walk.at / (Size * Size));
+    const unsigned taken = walk.taken;
     const std::uint32_t firstByte = ((taken >> walk.c1) & 1U) ? 0U : 0xFFU << kNumberAt[taken];
     const bool firstClashed = (walk.holding & step.placed & firstByte) != 0;
-    const unsigned rows1 = step.next1 == 0 ? 1U : 0U; // the first draw completed a row
-    const unsigned failedRow = walk.row + (firstClashed ? 0U : rows1);
+    const unsigned failedRow = walk.row + (firstClashed ? 0U : step.rows1);
     if (failedRow == Size)
         return true;
     const unsigned failedTaken = firstClashed ? taken : step.next1;

@@ -5,203 +5,149 @@
 
 namespace tallimo {
 
-// SplitMix64 (Steele, Lea, Flood 2014): one 64-bit add and a mix per output, so
-// any output is reachable at once and the sequence is the same with every
-// standard library.
-struct TSplitMix64 {
-    static constexpr std::uint64_t kGamma = 0x9E3779B97F4A7C15ULL;
-
-    static std::uint64_t Mix(std::uint64_t z)
-    {
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-};
-
-// Each 64-bit output serves four draws, one per 16-bit lane, lowest lane first,
-// which takes the cost of a draw to half a mix and one small multiplication. A lane
-// is bounded with Lemire's multiply-shift and rejection (Lemire 2019), so every
-// draw is exactly uniform over [0, n) for any n up to 2^16, whatever the bounds
-// of the lanes before it. (The batched method of Brackett-Rozinsky and Lemire 2024
-// gets more draws from a word, but it must know the bounds of all of a word's
-// draws before the first, and a caller's next bound is its own.)
+// SplitMix64 (Steele, Lea, Flood 2014): one 64-bit add and a mix per output, so it
+// is fast, small to copy and gives the same sequence with every standard library.
+// Each output serves two draws, its high half and then its low half, which halves
+// the cost of a draw. Bounded draws use Lemire's multiply-shift with rejection,
+// which is exactly uniform over [0, n).
 //
-// Every Draw moves one position on, also when its lane is rejected: the
+// Every Draw moves one position on, also when its raw value is rejected: the
 // replacement comes from a side stream keyed by that position, not from the next
 // one. So k draws always move k positions whatever their values, and Skip can jump
-// over draws whose values nobody looks at. A lane is rejected with probability
-// (2^16 mod n) / 2^16: 6e-5 for n = 6, 1.5e-5 for n = 5, never for 1, 2 and 4.
-//
-// The mix is a parameter so that tests can script the outputs and reach the
-// rejection path at a chosen position; the game uses TRandom.
-template <class TMix> class TLaneRandom {
+// over draws whose values nobody looks at. A raw value is rejected with
+// probability (2^32 mod n) / 2^32, below 1e-9 for n <= 6.
+class TRandom {
 public:
-    explicit TLaneRandom(std::uint64_t seed = 0) : state_(seed) {}
+    explicit TRandom(std::uint64_t seed = 0) : state_(seed) {}
 
     void Seed(std::uint64_t seed)
     {
         state_ = seed;
-        word_ = 0;
-        left_ = 0;
+        low_ = 0;
+        hasLow_ = false;
     }
 
-    static constexpr unsigned kLanes = 4;
-    static constexpr std::uint32_t kMaxBound = 1U << 16;
-
-    // Where the sequence stands: the last output taken and how many of its lanes
-    // are still to come. Equal positions have equal futures.
+    // Where the sequence stands; equal positions have equal futures.
     struct TPosition {
         std::uint64_t state;
-        unsigned left;
+        bool hasLow;
         friend bool operator==(const TPosition &, const TPosition &) = default;
     };
-    TPosition State() const { return {state_, left_}; }
+    TPosition State() const { return {state_, hasLow_}; }
+
+    // The next 32 raw bits.
+    std::uint32_t Next32()
+    {
+        if (hasLow_) {
+            hasLow_ = false;
+            return low_;
+        }
+        state_ += kGamma;
+        const std::uint64_t z = Mix64(state_);
+        low_ = static_cast<std::uint32_t>(z);
+        hasLow_ = true;
+        return static_cast<std::uint32_t>(z >> 32);
+    }
 
     // Uniform integer in [0, n).
     int Draw(int n)
     {
-        assert(n > 0 && static_cast<std::uint32_t>(n) <= kMaxBound);
-        if (left_ == 0)
-            Refill();
-        const auto lane = static_cast<std::uint32_t>(word_ & 0xFFFFU);
-        const std::uint64_t key = Key();
-        word_ >>= 16;
-        --left_;
-        return Bounded(lane, static_cast<std::uint32_t>(n), key);
+        assert(n > 0);
+        const std::uint32_t raw = Next32();
+        return Bounded(raw, static_cast<std::uint32_t>(n), Key());
     }
 
-    // Two draws in a row from [0, n), as Draw twice.
+    // Two draws in a row from [0, n), as Draw twice, with one mix whichever half
+    // comes first: without a waiting low half they are one output's two halves;
+    // with one, they are that half and the next output's high half, whose low half
+    // then waits.
     void DrawTwo(int n, unsigned &first, unsigned &second)
     {
-        first = static_cast<unsigned>(Draw(n));
-        second = static_cast<unsigned>(Draw(n));
-    }
-
-    // True where the next draw is an output's first or third lane: from there
-    // pairs of draws never straddle two outputs.
-    bool AtPairStart() const { return left_ % 2 == 0; }
-
-    // From anywhere, the draws to AtPairStart: none, or one from [0, bound) into
-    // `value`; returns how many. Without a jump on which, because where an attempt
-    // starts within an output is a coin toss.
-    unsigned DrawToPairStart(std::uint32_t bound, unsigned &value)
-    {
-        assert(bound > 0 && bound <= kMaxBound);
-        const unsigned odd = left_ & 1U; // then a lane is waiting, no refill needed
-        const auto lane = static_cast<std::uint32_t>(word_ & 0xFFFFU);
-        const std::uint32_t product = lane * bound;
-        value = product >> 16;
-        if ((product & 0xFFFFU) < bound) [[unlikely]]
-            value = static_cast<unsigned>(Bounded(lane, bound, Key()));
-        word_ >>= 16 * odd;
-        left_ -= odd;
-        return odd;
-    }
-
-    // As DrawTwo, from AtPairStart: half an output, both lanes bounded with one
-    // multiplication (each in a 32-bit field of its own) and one jump for their
-    // rare rejections.
-    void DrawPair(std::uint32_t bound, unsigned &first, unsigned &second)
-    {
-        assert(AtPairStart() && bound > 0 && bound <= kMaxBound);
-        if (left_ == 0)
-            Refill();
-        const std::uint64_t lanes = (word_ & 0xFFFFU) | ((word_ & 0xFFFF0000U) << 16);
-        const std::uint64_t products = lanes * bound;
-        word_ >>= 32;
-        left_ -= 2;
-        // Both low halves at least the bound: adding 2^16 - bound carries into bit 16.
-        constexpr std::uint64_t kLows = 0x0000FFFF0000FFFFULL;
-        constexpr std::uint64_t kCarries = 0x0001000000010000ULL;
-        const std::uint64_t carry = (kMaxBound - bound) * 0x0000000100000001ULL;
-        if ((((products & kLows) + carry) & kCarries) != kCarries) [[unlikely]] {
-            const std::uint64_t key = Key() - 2;
-            first = static_cast<unsigned>(Bounded(static_cast<std::uint32_t>(lanes & 0xFFFFU), bound, key));
-            second = static_cast<unsigned>(Bounded(static_cast<std::uint32_t>(lanes >> 32), bound, key + 1));
-            return;
-        }
-        first = static_cast<unsigned>((products >> 16) & 0xFFFFU);
-        second = static_cast<unsigned>(products >> 48);
+        assert(n > 0);
+        const std::uint64_t previous = state_;
+        state_ += kGamma;
+        const std::uint64_t z = Mix64(state_);
+        const auto high = static_cast<std::uint32_t>(z >> 32);
+        const auto low = static_cast<std::uint32_t>(z);
+        const std::uint32_t x1 = hasLow_ ? low_ : high;
+        const std::uint32_t x2 = hasLow_ ? high : low;
+        const std::uint64_t key1 = hasLow_ ? 2 * previous + 1 : 2 * state_;
+        const std::uint64_t key2 = hasLow_ ? 2 * state_ : 2 * state_ + 1;
+        low_ = low;
+        const auto bound = static_cast<std::uint32_t>(n);
+        first = static_cast<unsigned>(Bounded(x1, bound, key1));
+        second = static_cast<unsigned>(Bounded(x2, bound, key2));
     }
 
     // The position after `draws` more calls of Draw, without their values.
     void Skip(std::uint64_t draws)
     {
-        if (draws <= left_) {
-            // A shift by 64 is undefined; an emptied word is never read.
-            word_ = draws < kLanes ? word_ >> (16 * draws) : 0;
-            left_ -= static_cast<unsigned>(draws);
+        if (draws == 0)
             return;
+        if (hasLow_) {
+            hasLow_ = false;
+            --draws;
         }
-        const std::uint64_t rest = draws - left_; // from the outputs after this one
-        const std::uint64_t outputs = (rest + kLanes - 1) / kLanes;
-        const auto used = static_cast<unsigned>(rest - (outputs - 1) * kLanes); // 1 to 4
-        state_ += outputs * TMix::kGamma;
-        left_ = kLanes - used;
-        word_ = left_ != 0 ? TMix::Mix(state_) >> (16 * used) : 0;
+        state_ += draws / 2 * kGamma;
+        if (draws % 2 != 0) {
+            state_ += kGamma;
+            low_ = static_cast<std::uint32_t>(Mix64(state_));
+            hasLow_ = true;
+        }
     }
 
-    // How many draws lead from one position to a later one: outputs are counted in
-    // steps of kGamma, so the difference of states times kGamma's inverse (mod
-    // 2^64) is exact.
+    // How many draws lead from one position to a later one: positions are counted
+    // in outputs of kGamma, so the difference of states times kGamma's inverse
+    // (mod 2^64) is exact.
     static std::uint64_t DrawsBetween(const TPosition &from, const TPosition &to)
     {
         const std::uint64_t outputs = (to.state - from.state) * kGammaInverse;
-        return kLanes * outputs - to.left + from.left;
+        return 2 * outputs - (to.hasLow ? 1U : 0U) + (from.hasLow ? 1U : 0U);
     }
 
     // The position one draw earlier.
     void Back()
     {
-        if (left_ == kLanes - 1) {
-            state_ -= TMix::kGamma;
-            left_ = 0;
-            word_ = 0;
+        if (hasLow_) {
+            hasLow_ = false;
+            state_ -= kGamma;
         } else {
-            ++left_;
-            word_ = TMix::Mix(state_) >> (16 * (kLanes - left_));
+            low_ = static_cast<std::uint32_t>(Mix64(state_));
+            hasLow_ = true;
         }
+    }
+
+    static constexpr std::uint64_t kGamma = 0x9E3779B97F4A7C15ULL;
+    // kGamma * kGammaInverse = 1 mod 2^64.
+    static constexpr std::uint64_t kGammaInverse = 0xF1DE83E19937733DULL;
+
+    static std::uint64_t Mix64(std::uint64_t z)
+    {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
     }
 
 private:
-    static constexpr std::uint64_t InverseOf(std::uint64_t odd)
-    {
-        std::uint64_t x = odd; // Newton's iteration: each step doubles the correct bits
-        for (int i = 0; i < 6; ++i)
-            x *= 2 - odd * x;
-        return x;
-    }
-    static constexpr std::uint64_t kGammaInverse = InverseOf(TMix::kGamma);
-    static_assert(TMix::kGamma * kGammaInverse == 1, "kGamma must be odd");
+    // Names the position just drawn: 2 * state for a high half, one more for a low.
+    std::uint64_t Key() const { return 2 * state_ + (hasLow_ ? 0 : 1); }
 
-    void Refill()
+    static int Bounded(std::uint32_t raw, std::uint32_t bound, std::uint64_t key)
     {
-        state_ += TMix::kGamma;
-        word_ = TMix::Mix(state_);
-        left_ = kLanes;
-    }
-
-    // Names the position about to be drawn: the output's state and the lane.
-    std::uint64_t Key() const { return kLanes * state_ + (kLanes - left_); }
-
-    static int Bounded(std::uint32_t lane, std::uint32_t bound, std::uint64_t key)
-    {
-        std::uint32_t product = lane * bound;
-        if ((product & 0xFFFFU) < bound) {
-            const std::uint32_t threshold = kMaxBound % bound;
-            if ((product & 0xFFFFU) < threshold)
-                return Redraw(bound, key);
+        std::uint64_t product = std::uint64_t{raw} * bound;
+        if (static_cast<std::uint32_t>(product) < bound) {
+            const std::uint32_t threshold = (0U - bound) % bound;
+            if (static_cast<std::uint32_t>(product) < threshold)
+                product = Redraw(bound, threshold, key);
         }
-        return static_cast<int>(product >> 16);
+        return static_cast<int>(product >> 32);
     }
 
     // Rejection continued on a side stream: the position's key through a different
     // mix (the MurmurHash3 finaliser) with a different step, so it never walks the
-    // main sequence. Its 32-bit values are bounded as above, with 32 bits.
-    static int Redraw(std::uint32_t bound, std::uint64_t side)
+    // main sequence.
+    static std::uint64_t Redraw(std::uint32_t bound, std::uint32_t threshold, std::uint64_t side)
     {
-        const std::uint32_t threshold = (0U - bound) % bound;
         for (;;) {
             side += 0xD1B54A32D192ED03ULL;
             std::uint64_t z = side;
@@ -210,16 +156,16 @@ private:
             z ^= z >> 33;
             const std::uint64_t product = (z >> 32) * bound;
             if (static_cast<std::uint32_t>(product) >= threshold)
-                return static_cast<int>(product >> 32);
+                return product;
         }
     }
 
     std::uint64_t state_;
-    std::uint64_t word_ = 0; // the lanes still to come, the next one lowest
-    unsigned left_ = 0;      // how many
+    std::uint32_t low_ = 0; // the waiting low half, while hasLow_
+    bool hasLow_ = false;
 };
 
-using TRandom = TLaneRandom<TSplitMix64>;
+static_assert(TRandom::kGamma * TRandom::kGammaInverse == 1);
 
 // Milliseconds of a monotonic clock: the once-per-run seed of the shipped program.
 std::uint64_t TickCountMs();

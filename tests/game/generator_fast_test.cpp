@@ -129,16 +129,69 @@ std::uint64_t UnMix(std::uint64_t z)
     return unXorShift(z, 30);
 }
 
-// A seed whose draw at `position` gets the lane 0, which Draw(5) and Draw(6)
-// reject: each SplitMix64 output gives four draws, its lowest 16-bit lane first.
+// A seed whose draw at `position` gets the raw value 0, which Draw(5) and Draw(6)
+// reject: each SplitMix64 output gives two draws, its high half first.
 std::uint64_t SeedRejectingAt(std::uint64_t position)
 {
-    const std::uint64_t output = 0xDEADBEEFCAFEF00DULL & ~(0xFFFFULL << (16 * (position % 4)));
-    return UnMix(output) - (position / 4 + 1) * TSplitMix64::kGamma;
+    const std::uint64_t output = position % 2 == 0 ? 0x00000000DEADBEEFULL : 0xDEADBEEF00000000ULL;
+    return UnMix(output) - (position / 2 + 1) * TRandom::kGamma;
 }
 
-// A rejected lane at every position of the first attempts, skipped or examined.
-// (Size 4 never rejects: 2^16 is a multiple of 4.)
+TEST(TRandom, RejectedRawValueStillTakesOnePosition)
+{
+    for (const std::uint64_t position : {0, 1}) {
+        TRandom random(SeedRejectingAt(position));
+        random.Skip(position);
+        EXPECT_EQ(random.Next32(), 0U) << "the crafted state is wrong";
+        for (const int bound : {5, 6}) {
+            TRandom drawn(SeedRejectingAt(position)), skipped = drawn;
+            for (std::uint64_t k = 0; k <= position; ++k) {
+                const int value = drawn.Draw(bound);
+                EXPECT_GE(value, 0);
+                EXPECT_LT(value, bound);
+            }
+            skipped.Skip(position + 1);
+            EXPECT_EQ(drawn.State(), skipped.State()) << bound << " at " << position;
+        }
+    }
+}
+
+// Skip, Back and DrawTwo land where the same number of single draws does, from
+// either half of an output.
+TEST(TRandom, SkipBackAndPairsKeepThePosition)
+{
+    for (std::uint64_t start = 0; start < 4; ++start) {
+        for (std::uint64_t draws = 0; draws < 7; ++draws) {
+            TRandom drawn(12345), skipped(12345);
+            drawn.Skip(start);
+            skipped.Skip(start);
+            int last = -1;
+            for (std::uint64_t k = 0; k < draws; ++k)
+                last = drawn.Draw(6);
+            skipped.Skip(draws);
+            ASSERT_EQ(drawn.State(), skipped.State()) << start << " + " << draws;
+            if (draws == 0)
+                continue;
+            // One back and drawn again gives the last value and the same position.
+            skipped.Back();
+            ASSERT_EQ(skipped.Draw(6), last) << start << " + " << draws;
+            ASSERT_EQ(skipped.State(), drawn.State()) << start << " + " << draws;
+        }
+        TRandom single(99), paired(99);
+        single.Skip(start);
+        paired.Skip(start);
+        for (int k = 0; k < 5; ++k) {
+            unsigned first = 0, second = 0;
+            paired.DrawTwo(6, first, second);
+            ASSERT_EQ(static_cast<int>(first), single.Draw(6)) << start;
+            ASSERT_EQ(static_cast<int>(second), single.Draw(6)) << start;
+            ASSERT_EQ(paired.State(), single.State()) << start;
+        }
+    }
+}
+
+// A rejected raw value at every position of the first attempts, skipped or examined.
+// (Size 4 never rejects: 2^32 is a multiple of 4.)
 TEST(FillPuzzle, MatchesTheReferenceAroundARejectedDraw)
 {
     for (const auto &[dims, positions] :
