@@ -80,4 +80,4 @@ run: configure
 
 clean:
 	rm -rf $(BUILD_DIR) build-debug build-sanitize build-tsan build-bench $(WINDOWS_BUILD_DIR)
-	git worktree prune
+	@git worktree prune 2>/dev/null || true # forgets bench-compare's worktree
