@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace tallimo;
 
@@ -148,9 +151,14 @@ void TfTallimo::PlaceOnScreen()
     const QRect inner = geometry();
     const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
                            frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    const QRect designed(QPoint(kLeft, kTop),
-                         QSize(kClientWidth, kMenuHeight + kClientHeight).grownBy(margins));
-    const QRect fitted = FitToArea(designed, screen()->availableGeometry());
+    // The designed place is a Windows screen coordinate, whose origin is the primary
+    // monitor's top-left corner; X11 counts from the corner of all monitors together.
+    QScreen *primary = QGuiApplication::primaryScreen();
+    setScreen(primary);
+    const QSize client(kClientWidth, menuBar()->height() + kClientHeight);
+    const QRect designed(primary->geometry().topLeft() + QPoint(kLeft, kTop),
+                         client.grownBy(margins));
+    const QRect fitted = FitToArea(designed, primary->availableGeometry());
     resize(fitted.size().shrunkBy(margins));
     move(fitted.topLeft());
 }
@@ -237,7 +245,6 @@ void TfTallimo::CreateMenu()
     QMenuBar *mMenu = menuBar();
     mMenu->setObjectName(QStringLiteral("mMenu"));
     mMenu->setNativeMenuBar(false);
-    mMenu->setFixedHeight(kMenuHeight);
 
     const auto addMenu = [mMenu](const char *name, const QString &title) {
         QMenu *menu = mMenu->addMenu(title);
@@ -284,6 +291,11 @@ void TfTallimo::CreateMenu()
             &TfTallimo::mHelpWebsiteClick);
     mHelp->addSeparator()->setObjectName(QStringLiteral("MenuItem1"));
     addItem(mHelp, "mHelpAbout", QStringLiteral("About"), &TfTallimo::mHelpAboutClick);
+
+    // The designed 25 px, or more where the desktop's menu font needs it: a bar too low
+    // for its items moves every one of them into its extension button. The window
+    // grows with the bar instead, so the client area keeps its designed size.
+    mMenu->setFixedHeight(std::max(kMenuHeight, mMenu->sizeHint().height()));
 
     ShowMarks();
 }
