@@ -147,20 +147,19 @@ TfTallimo::TfTallimo(QWidget *parent)
 void TfTallimo::PlaceOnScreen()
 {
     // The frame is known only once a window manager has framed the window.
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QMargins counted = QtFrameMargins(*this);
+    const QMargins frame = VisibleFrameMargins(*this);
     // The designed place is a Windows screen coordinate, whose origin is the primary
     // monitor's top-left corner; X11 counts from the corner of all monitors together.
     QScreen *primary = QGuiApplication::primaryScreen();
     setScreen(primary);
     const QSize client(kClientWidth, menuBar()->height() + kClientHeight);
     const QRect designed(primary->geometry().topLeft() + QPoint(kLeft, kTop),
-                         client.grownBy(margins));
-    const QRect fitted = FitToArea(designed, primary->availableGeometry());
-    resize(fitted.size().shrunkBy(margins));
-    move(fitted.topLeft());
+                         client.grownBy(frame));
+    const QRect inner = FitToArea(designed, primary->availableGeometry()).marginsRemoved(frame);
+    resize(inner.size());
+    // move() places the frame that Qt counts.
+    move(inner.topLeft() - QPoint(counted.left(), counted.top()));
 }
 
 void TfTallimo::CreateControls(QWidget *client)
