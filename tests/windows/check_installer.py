@@ -2,8 +2,8 @@
 """Installs the NSIS installer silently under wine64 in a fresh prefix, once for
 all users and once for the current user, checks what a player gets (the
 program's folder, the Start-menu entry, the entry in the list of installed
-programs), uninstalls, and checks that nothing is left: no file, no shortcut,
-no registry key.
+programs, with its numbers as DWORDs and the installed size), uninstalls, and
+checks that nothing is left: no file, no shortcut, no registry key.
 
 check_installer.py SETUP_EXE PREFIX VERSION
 """
@@ -39,7 +39,8 @@ def run(environment, *command):
 
 
 def registry(environment, key):
-    """The values of a registry key as a dict, or None when there is no such key."""
+    """The values of a registry key as a dict of name: (type, data), or None when
+    there is no such key."""
     result = subprocess.run([WINE, "reg", "query", key], env=environment, capture_output=True,
                             text=True, errors="replace")
     if result.returncode != 0:
@@ -48,7 +49,7 @@ def registry(environment, key):
     for line in result.stdout.splitlines():
         parts = line.strip().split(None, 2)
         if len(parts) == 3 and parts[1].startswith("REG_"):
-            values[parts[0]] = parts[2]
+            values[parts[0]] = (parts[1], parts[2])
     return values
 
 
@@ -62,6 +63,24 @@ def windows_folder(environment, drive, variable):
     value = subprocess.run([WINE, "cmd", "/c", "echo %" + variable + "%"], env=environment,
                            capture_output=True, text=True).stdout.strip()
     return drive / value[3:].replace("\\", "/")  # past "C:\\"
+
+
+def check_numbers(entry, folder, mode):
+    """The entry's numbers are DWORDs, as Windows reads them (a string NoModify or
+    NoRepair offers Modify and Repair), and its size is what was installed."""
+    for name in ("NoModify", "NoRepair", "EstimatedSize"):
+        kind, data = entry.get(name, (None, None))
+        if kind != "REG_DWORD":
+            fail("%s: installed programs: %s is %s %r, not a REG_DWORD" % (mode, name, kind, data))
+    numbers = {name: int(data, 16) for name, (kind, data) in entry.items() if kind == "REG_DWORD"}
+    for name in ("NoModify", "NoRepair"):
+        if numbers.get(name, 1) != 1:
+            fail("%s: installed programs: %s is %d, not 1" % (mode, name, numbers[name]))
+    installed = sum(path.stat().st_size for path in folder.rglob("*") if path.is_file()) // 1024
+    size = numbers.get("EstimatedSize", installed)
+    if not installed * 0.98 <= size <= installed * 1.02 + 4:
+        fail("%s: installed programs: EstimatedSize %d KiB for %d KiB installed"
+             % (mode, size, installed))
 
 
 def install_and_remove(environment, drive, setup, version, mode):
@@ -85,8 +104,9 @@ def install_and_remove(environment, drive, setup, version, mode):
                 "DisplayIcon": windows_path + "\\tallimo.exe",
                 "UninstallString": '"%s\\Uninstall.exe"' % windows_path}
     for name, value in expected.items():
-        if entry.get(name) != value:
+        if entry.get(name) != ("REG_SZ", value):
             fail("%s: installed programs: %s is %r, not %r" % (mode, name, entry.get(name), value))
+    check_numbers(entry, folder, mode)
 
     # The uninstaller copies itself away and runs from there; run() waits for it.
     if run(environment, windows_path + "\\Uninstall.exe", "/S") != 0:
