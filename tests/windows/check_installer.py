@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """Installs the NSIS installer silently under wine64 in a fresh prefix, once for
-all users and once for the current user, checks what a player gets (the
+all users and once for the current user, and once by hand through its pages on
+the X server in DISPLAY; checks what a player gets (the
 program's folder, the Start-menu entry, the entry in the list of installed
 programs, with its numbers as DWORDs and the installed size), uninstalls, and
 checks that nothing is left: no file, no shortcut, no registry key.
 
 check_installer.py SETUP_EXE PREFIX VERSION
 """
+import ctypes
 import os
 import pathlib
 import shutil
 import subprocess
 import sys
+import time
 
 HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "ui"))
+from end_to_end import IS_VIEWABLE, Screen, x11  # noqa: E402
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallimo"
@@ -83,8 +88,56 @@ def check_numbers(entry, folder, mode):
              % (mode, size, installed))
 
 
-def install_and_remove(environment, drive, setup, version, mode):
-    """One install in MODE (AllUsers or CurrentUser) and its uninstall."""
+def shown_windows(screen):
+    """The game's and the installer's windows on the screen, by title."""
+    shown = {}
+    for window in screen.top_windows():
+        name = ctypes.c_char_p()
+        if screen.attributes(window).map_state == IS_VIEWABLE and x11.XFetchName(
+                screen.display, window, ctypes.byref(name)) and name.value:
+            title = name.value.decode(errors="replace")
+            if title.startswith("Tallimo"):
+                shown[title] = window
+    return shown
+
+
+def click_through(environment, setup):
+    """The installer as a player takes it, with Return on every page: each page is
+    titled "Tallimo Setup", nothing more, and the Finish page's "Run Tallimo",
+    checked, starts the game, which is then closed."""
+    screen, before = Screen(), len(failures)
+    installer = subprocess.Popen([WINE, str(setup)], env=environment,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 120
+    while True:
+        time.sleep(3)  # a page, or the files being installed
+        shown = shown_windows(screen)
+        others = sorted(set(shown) - {"Tallimo Setup", "Tallimo"})
+        if others:
+            fail("by hand: a window is titled %r" % others[0])
+            break
+        if "Tallimo" in shown:
+            screen.request_close(shown["Tallimo"])
+            break
+        if time.monotonic() > deadline:
+            fail("by hand: the Finish page did not start the game")
+            break
+        if "Tallimo Setup" in shown:
+            screen.key("Return")
+    passed = len(failures) == before
+    if passed:
+        try:
+            installer.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            fail("by hand: the installer did not end")
+    subprocess.run([WINESERVER, "--wait" if passed else "--kill"], env=environment, check=False)
+    installer.wait()
+    return passed
+
+
+def install_and_remove(environment, drive, setup, version, mode, by_hand=False):
+    """One install in MODE (AllUsers or CurrentUser), silent or BY_HAND (where Wine
+    makes every user an administrator, so for all users), and its uninstall."""
     if mode == "AllUsers":
         folder, programs, root = (windows_folder(environment, drive, "ProgramW6432") / "Tallimo",
                                   windows_folder(environment, drive, "ProgramData"), "HKLM")
@@ -92,7 +145,10 @@ def install_and_remove(environment, drive, setup, version, mode):
         folder = windows_folder(environment, drive, "LOCALAPPDATA") / "Programs" / "Tallimo"
         programs, root = windows_folder(environment, drive, "APPDATA"), "HKCU"
     windows_path = "C:\\" + str(folder.relative_to(drive)).replace("/", "\\")
-    if run(environment, str(setup), "/S", "/" + mode) != 0:
+    if by_hand:
+        if not click_through(environment, setup):
+            return
+    elif run(environment, str(setup), "/S", "/" + mode) != 0:
         fail("%s: the silent install did not end with exit code 0" % mode)
     for name in SHIPPED:
         if not (folder / name).is_file():
@@ -132,12 +188,13 @@ def main():
 
     for mode in ("AllUsers", "CurrentUser"):
         install_and_remove(environment, drive, setup, version, mode)
+    install_and_remove(environment, drive, setup, version, "AllUsers", by_hand=True)
     subprocess.run([WINESERVER, "--kill"], env=environment, check=False)
 
     if failures:
         return 1
-    print("PASS: installed for all users and for one, with the Start-menu and "
-          "installed-programs entries, and uninstalled without a trace")
+    print("PASS: installed for all users and for one, and by hand, with the Start-menu "
+          "and installed-programs entries, and uninstalled without a trace")
     return 0
 
 
