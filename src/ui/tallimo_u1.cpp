@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace tallimo;
 
@@ -150,15 +153,19 @@ TfTallimo::TfTallimo(QWidget *parent)
 void TfTallimo::PlaceOnScreen()
 {
     // The frame is known only once a window manager has framed the window.
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    const QRect designed(QPoint(kLeft, kTop),
-                         QSize(kClientWidth, kMenuHeight + kClientHeight).grownBy(margins));
-    const QRect fitted = FitToArea(designed, screen()->availableGeometry());
-    resize(fitted.size().shrunkBy(margins));
-    move(fitted.topLeft());
+    const QMargins counted = QtFrameMargins(*this);
+    const QMargins frame = VisibleFrameMargins(*this);
+    // The designed place is a Windows screen coordinate, whose origin is the primary
+    // monitor's top-left corner; X11 counts from the corner of all monitors together.
+    QScreen *primary = QGuiApplication::primaryScreen();
+    setScreen(primary);
+    const QSize client(kClientWidth, menuBar()->height() + kClientHeight);
+    const QRect designed(primary->geometry().topLeft() + QPoint(kLeft, kTop),
+                         client.grownBy(frame));
+    const QRect inner = FitToArea(designed, primary->availableGeometry()).marginsRemoved(frame);
+    resize(inner.size());
+    // move() places the frame that Qt counts.
+    move(inner.topLeft() - QPoint(counted.left(), counted.top()));
 }
 
 void TfTallimo::CreateControls(QWidget *client)
@@ -243,7 +250,6 @@ void TfTallimo::CreateMenu()
     QMenuBar *mMenu = menuBar();
     mMenu->setObjectName(QStringLiteral("mMenu"));
     mMenu->setNativeMenuBar(false);
-    mMenu->setFixedHeight(kMenuHeight);
 
     const auto addMenu = [mMenu](const char *name, const QString &title) {
         QMenu *menu = mMenu->addMenu(title);
@@ -290,6 +296,11 @@ void TfTallimo::CreateMenu()
             &TfTallimo::mHelpWebsiteClick);
     mHelp->addSeparator()->setObjectName(QStringLiteral("MenuItem1"));
     addItem(mHelp, "mHelpAbout", QStringLiteral("About"), &TfTallimo::mHelpAboutClick);
+
+    // The designed 25 px, or more where the desktop's menu font needs it: a bar too low
+    // for its items moves every one of them into its extension button. The window
+    // grows with the bar instead, so the client area keeps its designed size.
+    mMenu->setFixedHeight(std::max(kMenuHeight, mMenu->sizeHint().height()));
 
     ShowMarks();
 }
