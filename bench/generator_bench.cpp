@@ -155,7 +155,7 @@ bool AgreesWithReference()
             const std::uint64_t plainAttempts = FillPuzzleReference(b, numbers, size, plain);
             TRandom wide(seed);
             TPuzzle c{};
-            const std::uint64_t wideAttempts = pool.Fill(c, numbers, size, wide, {0, 1000});
+            const std::uint64_t wideAttempts = pool.Fill(c, numbers, size, wide, {1000});
             if (a != b || fastAttempts != plainAttempts || fast.State() != plain.State() ||
                 c != b || wideAttempts != plainAttempts || wide.State() != plain.State()) {
                 std::fprintf(stderr, "generators disagree for %d/%d, seed %llu\n", size, numbers,

@@ -1,6 +1,7 @@
 #include "search_pool.h"
 
 #include "attempt_walk.h"
+#include "fill_cases.h"
 #include "generator.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -76,84 +78,36 @@ bool WalkChunk(const TRandom &base, std::uint64_t begin, std::uint64_t end, TChu
     return true;
 }
 
-// At most `limit` attempts on the calling thread: true on a success, with random
-// at its first draw; otherwise random stands at the next attempt's first draw.
-template <int Size, int Numbers>
-bool WalkSolo(TRandom &random, std::uint64_t limit, std::uint64_t &attempts)
-{
-    TRandom local = random; // in a register, as FillPuzzle keeps it
-    for (std::uint64_t k = 0; k < limit; ++k) {
-        const TRandom start = local;
-        if (attempt::Step<Size, Numbers>(local)) {
-            random = start;
-            attempts += k + 1;
-            return true;
-        }
-    }
-    random = local;
-    attempts += limit;
-    return false;
-}
-
 // The steps of one size and N, compiled with both as constants.
 struct TCase {
     bool (*walkChunk)(const TRandom &, std::uint64_t, std::uint64_t, TChunkWalk &,
                       const std::atomic<bool> &);
     bool (*step)(TRandom &);
-    bool (*solo)(TRandom &, std::uint64_t, std::uint64_t &);
     void (*replay)(TPuzzle &, TRandom &);
 };
 
 template <int Size, int Numbers>
 constexpr TCase kCase = {&WalkChunk<Size, Numbers>, &attempt::Step<Size, Numbers>,
-                         &WalkSolo<Size, Numbers>, &attempt::Replay<Size, Numbers>};
+                         &attempt::Replay<Size, Numbers>};
 
 const TCase *FindCase(int size, int numbers)
 {
-    switch (size * 10 + numbers) {
-    case 42:
-        return &kCase<4, 2>;
-    case 43:
-        return &kCase<4, 3>;
-    case 52:
-        return &kCase<5, 2>;
-    case 53:
-        return &kCase<5, 3>;
-    case 54:
-        return &kCase<5, 4>;
-    case 62:
-        return &kCase<6, 2>;
-    case 63:
-        return &kCase<6, 3>;
-    case 64:
-        return &kCase<6, 4>;
-    default:
-        return nullptr;
-    }
+    const TCase *found = nullptr;
+    WithFixedCase(size, numbers, [&]<int Size, int Numbers>() { found = &kCase<Size, Numbers>; });
+    return found;
 }
 
 } // namespace
 
-// Measured on 15 cores (README, Performance). The attempt count is geometric, so a
-// search that has not succeeded yet expects as many attempts as at its start: if
-// going wide pays at all, it pays from the first attempt, and a solo start only
-// delays it. The cases whose whole search takes about as long as waking the pool
-// stay on the caller's thread. Chunks are as small as the lock allows for the
-// short searches and longer where the end of a search matters less.
-TSearchTuning DefaultTuning(int size, int numbers)
+// The attempt count is geometric, so a search that has not succeeded yet expects
+// as many attempts as at its start: if going wide pays at all, it pays from the
+// first attempt.
+std::optional<TSearchTuning> DefaultTuning(int size, int numbers)
 {
-    struct TWide {
-        int size, numbers;
-        std::uint64_t chunkDraws;
-    };
-    constexpr std::array<TWide, 4> kWide{
-        {{5, 3, 16384}, {5, 4, 16384}, {6, 3, 32768}, {6, 4, 262144}}};
-    const auto *wide = std::find_if(kWide.begin(), kWide.end(), [&](const TWide &t) {
-        return t.size == size && t.numbers == numbers;
-    });
-    if (wide == kWide.end())
-        return {kSingleThread, 0};
-    return {0, wide->chunkDraws};
+    const TFillCase *fillCase = FindFillCase(size, numbers);
+    if (fillCase == nullptr || fillCase->wideChunkDraws == 0)
+        return std::nullopt;
+    return TSearchTuning{fillCase->wideChunkDraws};
 }
 
 // The caller's thread works as one of the workers, so the pool has one thread
@@ -433,7 +387,10 @@ unsigned TSearchPool::HardwareWorkers()
 
 std::uint64_t TSearchPool::Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom &random)
 {
-    return Fill(aPuzzle, numbers, size, random, DefaultTuning(size, numbers));
+    const std::optional<TSearchTuning> tuning = DefaultTuning(size, numbers);
+    if (!tuning)
+        return FillPuzzle(aPuzzle, numbers, size, random);
+    return Fill(aPuzzle, numbers, size, random, *tuning);
 }
 
 std::uint64_t TSearchPool::Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom &random,
@@ -442,13 +399,10 @@ std::uint64_t TSearchPool::Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom
     assert(size >= 4 && size <= kMaxSize);
     assert(numbers >= 1 && numbers <= size);
     const TCase *kase = FindCase(size, numbers);
-    if (!impl_ || kase == nullptr || tuning.soloAttempts == kSingleThread)
+    if (!impl_ || kase == nullptr)
         return FillPuzzle(aPuzzle, numbers, size, random);
-    // A solo start, where the tuning asks for one, before the pool wakes.
     TRandom local = random;
-    std::uint64_t attempts = 0;
-    if (!kase->solo(local, tuning.soloAttempts, attempts))
-        attempts += impl_->Search(*kase, local, tuning);
+    const std::uint64_t attempts = impl_->Search(*kase, local, tuning);
     kase->replay(aPuzzle, local);
     random = local;
     return attempts;

@@ -17,24 +17,20 @@
 #include "random.h"
 
 #include <cstdint>
-#include <limits>
 #include <memory>
+#include <optional>
 
 namespace tallimo {
 
 struct TSearchTuning {
-    std::uint64_t soloAttempts; // on the caller's thread alone before the pool wakes
-    std::uint64_t chunkDraws;   // of the stream per chunk; at least 1
+    std::uint64_t chunkDraws; // of the stream per chunk; at least 1
     // Chunks walked past one still being walked, after which the committer walks
     // that one itself; 0 for four times the pool's threads.
     std::uint64_t overtaken = 0;
 };
 
-// As soloAttempts: FillPuzzle itself, the pool never wakes.
-inline constexpr std::uint64_t kSingleThread = std::numeric_limits<std::uint64_t>::max();
-
-// For the size and N that the levels use.
-TSearchTuning DefaultTuning(int size, int numbers);
+// For the size and N that the levels use; none where New stays on the caller's thread.
+std::optional<TSearchTuning> DefaultTuning(int size, int numbers);
 
 // What the searches of one pool did, counted by the committers.
 struct TSearchStats {

@@ -46,8 +46,7 @@ std::string CaseName(const testing::TestParamInfo<EqualityCase> &info)
 
 class SearchPoolEquality : public testing::TestWithParam<EqualityCase> {};
 
-// Thread counts 1, 2, 3 and the hardware's; each chunk size from the first attempt,
-// one after a solo start, and the tuning New uses.
+// Thread counts 1, 2, 3 and the hardware's; each chunk size, and the tuning New uses.
 TEST_P(SearchPoolEquality, GivesTheSingleThreadResult)
 {
     const EqualityCase &t = GetParam();
@@ -56,9 +55,9 @@ TEST_P(SearchPoolEquality, GivesTheSingleThreadResult)
         pools.push_back(std::make_unique<TSearchPool>(threads));
     std::vector<TSearchTuning> tunings;
     for (const std::uint64_t draws : t.chunkDraws)
-        tunings.push_back({0, draws});
-    tunings.push_back({50, t.chunkDraws.back()}); // wide after a solo start
-    tunings.push_back(DefaultTuning(t.size, t.numbers));
+        tunings.push_back({draws});
+    if (const auto tuning = DefaultTuning(t.size, t.numbers))
+        tunings.push_back(*tuning);
 
     for (int seed = 1; seed <= t.seeds; ++seed) {
         for (const std::uint64_t half : {0, 1}) {
@@ -72,8 +71,7 @@ TEST_P(SearchPoolEquality, GivesTheSingleThreadResult)
                     const std::string where =
                         "seed " + std::to_string(seed) + " half " + std::to_string(half) + ", " +
                         std::to_string(pool->Workers()) + " workers, chunks of " +
-                        std::to_string(tuning.chunkDraws) + ", solo " +
-                        std::to_string(tuning.soloAttempts);
+                        std::to_string(tuning.chunkDraws);
                     TRandom random = start;
                     TPuzzle got = Filled(77);
                     ASSERT_EQ(pool->Fill(got, t.numbers, t.size, random, tuning), attempts)
@@ -132,7 +130,7 @@ void ExpectSameSequence(TSearchPool &pool, int size, int numbers, std::uint64_t 
 TEST(SearchPool, CommitWalksChunksWhoseChainsNeverMeet)
 {
     TSearchPool pool(3);
-    ExpectSameSequence(pool, 4, 3, 404, {0, 4, std::numeric_limits<std::uint64_t>::max()});
+    ExpectSameSequence(pool, 4, 3, 404, {4, std::numeric_limits<std::uint64_t>::max()});
     const TSearchStats stats = pool.Stats();
     EXPECT_EQ(stats.searches, 20U);
     EXPECT_GT(stats.unmet, 0U);
@@ -145,7 +143,7 @@ TEST(SearchPool, CommitWalksChunksWhoseChainsNeverMeet)
 TEST(SearchPool, CommitWalksChunksWhoseThreadFellBehind)
 {
     TSearchPool pool(3);
-    ExpectSameSequence(pool, 5, 2, 505, {0, 6, 1});
+    ExpectSameSequence(pool, 5, 2, 505, {6, 1});
     EXPECT_GT(pool.Stats().stolen, 0U);
 }
 
@@ -190,7 +188,7 @@ TEST(SearchPool, UsesNoCpuBetweenSearches)
     TSearchPool pool(4);
     TRandom random(5);
     TPuzzle puzzle{};
-    pool.Fill(puzzle, 3, 6, random, {0, 1 << 14});
+    pool.Fill(puzzle, 3, 6, random, {1 << 14});
     ASSERT_EQ(pool.Stats().searches, 1U);
     // Three spinning threads would take about 0.9 s.
     EXPECT_LT(ClockSecondsDuringSleep(), 0.1);
