@@ -7,6 +7,7 @@
 
 #include "puzzle.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,10 +35,10 @@ inline constexpr std::array<TFillCase, 8> kFillCases{{{4, 2, 0},
 
 constexpr const TFillCase *FindFillCase(int size, int numbers)
 {
-    for (const TFillCase &fillCase : kFillCases)
-        if (fillCase.size == size && fillCase.numbers == numbers)
-            return &fillCase;
-    return nullptr;
+    const auto *found = std::find_if(kFillCases.begin(), kFillCases.end(), [&](const TFillCase &c) {
+        return c.size == size && c.numbers == numbers;
+    });
+    return found != kFillCases.end() ? found : nullptr;
 }
 
 // Calls visit.template operator()<Size, Numbers>() for the case of size and N:

@@ -6,6 +6,8 @@
 #include "memo.h"
 #include "qt_color.h"
 #include "random.h"
+#include "search_pool.h"
+#include "usable_cpus.h"
 #include "window_placement.h"
 
 #include <QAction>
@@ -19,6 +21,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
+
+#include <memory>
 
 using namespace tallimo;
 
@@ -138,6 +142,9 @@ TfTallimo::TfTallimo(QWidget *parent)
 
     PlaceOnScreen();
 
+    // As many search workers as the CPUs this process may use, which only the
+    // system can say; the first New already asks.
+    game_.pool = std::make_shared<TSearchPool>(TSearchPoolSetup{UsableCpus, StartThread, {}});
     FormCreate();
 }
 
