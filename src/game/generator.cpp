@@ -2,6 +2,8 @@
 #include "attempt_walk.h"
 #include "fill_cases.h"
 
+#include <algorithm>
+
 namespace tallimo {
 
 namespace {
@@ -11,9 +13,16 @@ constexpr bool EveryLevelHasItsCase()
     for (int size = 4; size <= kMaxSize; ++size) {
         for (int level = 1; level <= 2; ++level) {
             const TNumberRange range = NumberRange(size, level);
-            for (int numbers = range.low; numbers <= range.high; ++numbers)
-                if (FindFillCase(size, numbers) == nullptr)
+            for (int numbers = range.low; numbers <= range.high; ++numbers) {
+                // Fields, not FindFillCase's pointer: the sanitizers' checks make a
+                // pointer comparison no constant expression.
+                const bool listed =
+                    std::any_of(kFillCases.begin(), kFillCases.end(), [&](const TFillCase &c) {
+                        return c.size == size && c.numbers == numbers;
+                    });
+                if (!listed)
                     return false;
+            }
         }
     }
     return true;
