@@ -238,12 +238,10 @@ std::optional<unsigned> QuotaCpus(const TQuotaFiles &files, const TReadFile &rea
     return least;
 }
 
-unsigned LinuxCpus(unsigned affinityCpus, const std::optional<TQuotaFiles> &files,
-                   const TReadFile &read)
+unsigned BoundedCpus(unsigned affinityCpus, std::optional<unsigned> quotaCpus)
 {
     const unsigned affinity = std::max(affinityCpus, 1U);
-    const std::optional<unsigned> quota = files ? QuotaCpus(*files, read) : std::nullopt;
-    return quota ? std::min(affinity, *quota) : affinity;
+    return quotaCpus ? std::min(affinity, *quotaCpus) : affinity;
 }
 
 } // namespace tallimo

@@ -49,8 +49,8 @@ std::optional<TQuotaFiles> FindQuotaFiles(const TReadFile &read);
 // is set or none can be read.
 std::optional<unsigned> QuotaCpus(const TQuotaFiles &files, const TReadFile &read);
 
-// The CPUs a Linux process may use: its affinity mask's, bounded by its cgroups.
-unsigned LinuxCpus(unsigned affinityCpus, const std::optional<TQuotaFiles> &files,
-                   const TReadFile &read);
+// The CPUs a Linux process may use: its affinity mask's (at least 1), bounded by its
+// cgroups' quota where they set one.
+unsigned BoundedCpus(unsigned affinityCpus, std::optional<unsigned> quotaCpus);
 
 } // namespace tallimo

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace tallimo {
@@ -59,15 +63,37 @@ std::optional<std::string> ReadFile(const std::string &path)
     }
 }
 
+// The quota files take about 10 microseconds each to read, at every level of the
+// cgroup tree, which a short New would notice: they are read again once a second
+// at most, as Go's runtime re-reads its limit periodically. Which cgroup the
+// process is in is found once, as Go's runtime does, since /proc/self/mountinfo
+// alone takes about 60 microseconds. The affinity is read at every call.
+class TQuotaCache {
+public:
+    std::optional<unsigned> Cpus()
+    {
+        const std::lock_guard lock(mutex_);
+        const auto now = std::chrono::steady_clock::now();
+        if (!readAt_ || now - *readAt_ >= std::chrono::seconds(1)) {
+            cpus_ = files_ ? QuotaCpus(*files_, ReadFile) : std::nullopt;
+            readAt_ = now;
+        }
+        return cpus_;
+    }
+
+private:
+    std::mutex mutex_;
+    const std::optional<TQuotaFiles> files_ = FindQuotaFiles(ReadFile);
+    std::optional<std::chrono::steady_clock::time_point> readAt_;
+    std::optional<unsigned> cpus_;
+};
+
 } // namespace
 
-// Which cgroup the process is in is read once, as Go's runtime does, since
-// /proc/self/mountinfo alone takes about 60 microseconds to read; the quotas and
-// the affinity, which change while a process runs, are read at every call.
 unsigned UsableCpus()
 {
-    static const std::optional<TQuotaFiles> files = FindQuotaFiles(ReadFile);
-    return LinuxCpus(AffinityCpus(), files, ReadFile);
+    static TQuotaCache quota;
+    return BoundedCpus(AffinityCpus(), quota.Cpus());
 }
 
 } // namespace tallimo

@@ -13,6 +13,12 @@ namespace {
 
 using TFiles = std::map<std::string, std::string>;
 
+unsigned LinuxCpus(unsigned affinity, const std::optional<TQuotaFiles> &files,
+                   const TReadFile &read)
+{
+    return BoundedCpus(affinity, files ? QuotaCpus(*files, read) : std::nullopt);
+}
+
 TReadFile Reader(const TFiles &files)
 {
     return [files](const std::string &path) -> std::optional<std::string> {
