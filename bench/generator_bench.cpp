@@ -9,6 +9,7 @@
 #include "generator_reference.h"
 #include "random.h"
 #include "search_pool.h"
+#include "usable_cpus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,18 +64,20 @@ void BM_GeneratePuzzleReference(benchmark::State &state, int size, int numbers)
 }
 
 // One pool per run, as the game makes one; its threads start at the first puzzle
-// that goes wide. `wide` is the share of puzzles that woke the pool; per chunk,
+// that goes wide. Workers 0: as many as the CPUs this process may use, as in the
+// game; `threads` is the workers of the last puzzle that went wide (1 if none did). `wide` is the share of puzzles that woke the pool; per chunk,
 // `commit_walk` counts the attempts a committer walked before the chains met,
 // `unmet` and `stolen` the share of chunks whose chains never met and that were
 // committed without their walk.
-void BM_NewPuzzle(benchmark::State &state, int size, int numbers, unsigned threads)
+void BM_NewPuzzle(benchmark::State &state, int size, int numbers, unsigned workers)
 {
-    TSearchPool pool(threads);
-    RunGenerator(state, size, numbers, pool.Workers(),
-                 [&pool](TPuzzle &aPuzzle, int n, int s, TRandom &random) {
-                     return pool.Fill(aPuzzle, n, s, random);
-                 });
+    TSearchPool pool = workers == 0 ? TSearchPool(TSearchPoolSetup{UsableCpus, StartThread, {}})
+                                    : TSearchPool(workers);
+    RunGenerator(state, size, numbers, 1, [&pool](TPuzzle &aPuzzle, int n, int s, TRandom &random) {
+        return pool.Fill(aPuzzle, n, s, random);
+    });
     const TSearchStats stats = pool.Stats();
+    state.counters["threads"] = stats.workers; // of the last search that went wide
     state.counters["wide"] =
         benchmark::Counter(static_cast<double>(stats.searches), benchmark::Counter::kAvgIterations);
     if (stats.chunks > 0) {
@@ -83,6 +86,15 @@ void BM_NewPuzzle(benchmark::State &state, int size, int numbers, unsigned threa
         state.counters["unmet"] = static_cast<double>(stats.unmet) / chunks;
         state.counters["stolen"] = static_cast<double>(stats.stolen) / chunks;
     }
+}
+
+// What a search that goes wide pays to ask the system for its CPUs.
+void BM_UsableCpus(benchmark::State &state)
+{
+    unsigned cpus = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cpus = UsableCpus());
+    state.counters["cpus"] = cpus;
 }
 
 // Puzzles per run: about half a second of the single-thread generator at least, and
@@ -111,13 +123,13 @@ std::string Name(const char *family, int a, int b, int c = -1)
 
 void RegisterAll()
 {
+    benchmark::RegisterBenchmark("BM_UsableCpus", BM_UsableCpus)->Unit(benchmark::kMicrosecond);
     for (const TSizeRun &run : kSizeRuns) {
         const benchmark::TimeUnit unit =
             run.puzzles <= 100 ? benchmark::kMillisecond : benchmark::kMicrosecond;
         const bool sixFour = run.size == 6 && run.numbers == 4;
         benchmark::RegisterBenchmark(Name("BM_NewPuzzle", run.size, run.numbers).c_str(),
-                                     BM_NewPuzzle, run.size, run.numbers,
-                                     TSearchPool::HardwareWorkers())
+                                     BM_NewPuzzle, run.size, run.numbers, 0U)
             ->Iterations(run.puzzles)
             ->Unit(unit)
             ->UseRealTime();
@@ -155,7 +167,7 @@ bool AgreesWithReference()
             const std::uint64_t plainAttempts = FillPuzzleReference(b, numbers, size, plain);
             TRandom wide(seed);
             TPuzzle c{};
-            const std::uint64_t wideAttempts = pool.Fill(c, numbers, size, wide, {0, 1000});
+            const std::uint64_t wideAttempts = pool.Fill(c, numbers, size, wide, {1000});
             if (a != b || fastAttempts != plainAttempts || fast.State() != plain.State() ||
                 c != b || wideAttempts != plainAttempts || wide.State() != plain.State()) {
                 std::fprintf(stderr, "generators disagree for %d/%d, seed %llu\n", size, numbers,

@@ -1,28 +1,47 @@
 #include "generator.h"
 #include "attempt_walk.h"
-#include "generator_reference.h"
+#include "fill_cases.h"
+
+#include <algorithm>
 
 namespace tallimo {
 
 namespace {
 
-using namespace attempt;
+constexpr bool EveryLevelHasItsCase()
+{
+    for (int size = 4; size <= kMaxSize; ++size) {
+        for (int level = 1; level <= 2; ++level) {
+            const TNumberRange range = NumberRange(size, level);
+            for (int numbers = range.low; numbers <= range.high; ++numbers) {
+                // Fields, not FindFillCase's pointer: the sanitizers' checks make a
+                // pointer comparison no constant expression.
+                const bool listed =
+                    std::any_of(kFillCases.begin(), kFillCases.end(), [&](const TFillCase &c) {
+                        return c.size == size && c.numbers == numbers;
+                    });
+                if (!listed)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(EveryLevelHasItsCase(), "a level draws a size and N that kFillCases lacks");
 
 // With size and N as constants the tables and bounds fold into the code. Only the
 // one successful attempt in millions is written out, by replaying it.
 template <int Size, int Numbers> std::uint64_t FillFixed(TPuzzle &aPuzzle, TRandom &random)
 {
-    static_assert(8 * (Numbers - 1) + Size <= 32 && Numbers >= 2);
     // A copy keeps the state in a register instead of behind the reference.
     TRandom local = random;
     std::uint64_t attempts = 0;
     for (;;) {
         ++attempts;
         const TRandom start = local;
-        const TWalk walk = WalkPairs<Size, Numbers>(local);
-        if (walk.row == Size || FinishAttempt<Size, Numbers>(walk, local)) {
+        if (attempt::Step<Size, Numbers>(local)) {
             local = start;
-            Replay<Size, Numbers>(aPuzzle, local);
+            attempt::Replay<Size, Numbers>(aPuzzle, local);
             break;
         }
     }
@@ -36,28 +55,13 @@ std::uint64_t FillPuzzle(TPuzzle &aPuzzle, int numbers, int size, TRandom &rando
 {
     assert(size >= 4 && size <= kMaxSize);
     assert(numbers >= 1 && numbers <= size);
-    switch (size * 10 + numbers) {
-    case 42:
-        return FillFixed<4, 2>(aPuzzle, random);
-    case 43:
-        return FillFixed<4, 3>(aPuzzle, random);
-    case 52:
-        return FillFixed<5, 2>(aPuzzle, random);
-    case 53:
-        return FillFixed<5, 3>(aPuzzle, random);
-    case 54:
-        return FillFixed<5, 4>(aPuzzle, random);
-    case 62:
-        return FillFixed<6, 2>(aPuzzle, random);
-    case 63:
-        return FillFixed<6, 3>(aPuzzle, random);
-    case 64:
-        return FillFixed<6, 4>(aPuzzle, random);
-    default:
-        return detail::FillPuzzleAttempts(aPuzzle, numbers, size, random);
-    }
+    std::uint64_t attempts = 0;
+    const bool fixed = WithFixedCase(size, numbers, [&]<int Size, int Numbers>() {
+        attempts = FillFixed<Size, Numbers>(aPuzzle, random);
+    });
+    if (!fixed)
+        attempts = detail::FillPuzzleAttempts(aPuzzle, numbers, size, random);
+    return attempts;
 }
-
-template std::uint64_t FillPuzzleReference<TRandom>(TPuzzle &, int, int, TRandom &);
 
 } // namespace tallimo

@@ -9,8 +9,8 @@
 //
 // The draws are part of the contract: one for N, then every column draw of every
 // attempt in row-major order, redraws and the rest of a failed attempt included.
-// GeneratePuzzleReference (generator_reference.h) is that procedure written out
-// plainly; GeneratePuzzle takes the same draws and gives the same puzzle, only
+// GeneratePuzzleReference (reference/generator_reference.h) is that procedure written
+// out plainly; GeneratePuzzle takes the same draws and gives the same puzzle, only
 // faster, because New runs on the UI thread and s = 6, N = 4 is the bulk of it.
 // New spreads this same search over the cores (search_pool.h).
 

@@ -1,6 +1,7 @@
 #include "search_pool.h"
 
 #include "attempt_walk.h"
+#include "fill_cases.h"
 #include "generator.h"
 
 #include <algorithm>
@@ -9,9 +10,14 @@
 #include <cassert>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tallimo {
@@ -76,92 +82,94 @@ bool WalkChunk(const TRandom &base, std::uint64_t begin, std::uint64_t end, TChu
     return true;
 }
 
-// At most `limit` attempts on the calling thread: true on a success, with random
-// at its first draw; otherwise random stands at the next attempt's first draw.
-template <int Size, int Numbers>
-bool WalkSolo(TRandom &random, std::uint64_t limit, std::uint64_t &attempts)
-{
-    TRandom local = random; // in a register, as FillPuzzle keeps it
-    for (std::uint64_t k = 0; k < limit; ++k) {
-        const TRandom start = local;
-        if (attempt::Step<Size, Numbers>(local)) {
-            random = start;
-            attempts += k + 1;
-            return true;
-        }
-    }
-    random = local;
-    attempts += limit;
-    return false;
-}
-
 // The steps of one size and N, compiled with both as constants.
 struct TCase {
     bool (*walkChunk)(const TRandom &, std::uint64_t, std::uint64_t, TChunkWalk &,
                       const std::atomic<bool> &);
     bool (*step)(TRandom &);
-    bool (*solo)(TRandom &, std::uint64_t, std::uint64_t &);
     void (*replay)(TPuzzle &, TRandom &);
 };
 
 template <int Size, int Numbers>
 constexpr TCase kCase = {&WalkChunk<Size, Numbers>, &attempt::Step<Size, Numbers>,
-                         &WalkSolo<Size, Numbers>, &attempt::Replay<Size, Numbers>};
+                         &attempt::Replay<Size, Numbers>};
 
 const TCase *FindCase(int size, int numbers)
 {
-    switch (size * 10 + numbers) {
-    case 42:
-        return &kCase<4, 2>;
-    case 43:
-        return &kCase<4, 3>;
-    case 52:
-        return &kCase<5, 2>;
-    case 53:
-        return &kCase<5, 3>;
-    case 54:
-        return &kCase<5, 4>;
-    case 62:
-        return &kCase<6, 2>;
-    case 63:
-        return &kCase<6, 3>;
-    case 64:
-        return &kCase<6, 4>;
-    default:
-        return nullptr;
-    }
+    const TCase *found = nullptr;
+    WithFixedCase(size, numbers, [&]<int Size, int Numbers>() { found = &kCase<Size, Numbers>; });
+    return found;
 }
 
 } // namespace
 
-// Measured on 15 cores (README, Performance). The attempt count is geometric, so a
-// search that has not succeeded yet expects as many attempts as at its start: if
-// going wide pays at all, it pays from the first attempt, and a solo start only
-// delays it. The cases whose whole search takes about as long as waking the pool
-// stay on the caller's thread. Chunks are as small as the lock allows for the
-// short searches and longer where the end of a search matters less.
-TSearchTuning DefaultTuning(int size, int numbers)
+// The attempt count is geometric, so a search that has not succeeded yet expects
+// as many attempts as at its start: if going wide pays at all, it pays from the
+// first attempt.
+std::optional<TSearchTuning> DefaultTuning(int size, int numbers)
 {
-    struct TWide {
-        int size, numbers;
-        std::uint64_t chunkDraws;
-    };
-    constexpr std::array<TWide, 4> kWide{
-        {{5, 3, 16384}, {5, 4, 16384}, {6, 3, 32768}, {6, 4, 262144}}};
-    const auto *wide = std::find_if(kWide.begin(), kWide.end(), [&](const TWide &t) {
-        return t.size == size && t.numbers == numbers;
-    });
-    if (wide == kWide.end())
-        return {kSingleThread, 0};
-    return {0, wide->chunkDraws};
+    const TFillCase *fillCase = FindFillCase(size, numbers);
+    if (fillCase == nullptr || fillCase->wideChunkDraws == 0)
+        return std::nullopt;
+    return TSearchTuning{fillCase->wideChunkDraws};
 }
 
-// The caller's thread works as one of the workers, so the pool has one thread
-// fewer. Everything the mutex guards is marked; the true chain belongs to the
-// committer of the moment, which `committing_` makes one thread at a time.
+unsigned HardwareCpus()
+{
+    return std::max(std::thread::hardware_concurrency(), 1U);
+}
+
+bool StartThread(std::thread &thread, std::function<void()> run)
+{
+    try {
+        thread = std::thread(std::move(run));
+        return true;
+    } catch (const std::system_error &) {
+        return false; // EAGAIN: out of threads or of a pids limit
+    }
+}
+
+namespace {
+
+constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
+
+// One search's state. Its workers hold it, so a thread that wakes late into a
+// search that has ended still works on that search's state and drops what it
+// found, while the pool goes on with the next one. Marked: what the pool's mutex
+// guards; the true chain belongs to the committer of the moment, which
+// `committing` makes one thread at a time.
+struct TSearch {
+    // Set before the threads wake, read-only during the search.
+    const TCase *kase = nullptr;
+    TRandom base;
+    std::uint64_t chunkDraws = 1;
+    std::uint64_t overtaken = 1;
+    std::size_t slotCount = 1;
+    unsigned threads = 0; // of the pool's threads, those with an index below it take part
+
+    std::atomic<bool> stop{false}; // set under the mutex once the answer is known
+    std::atomic<std::uint64_t> nextChunk{0};
+    std::atomic<std::uint64_t> committed{0}; // chunks before it are committed; under the mutex
+    bool committing = false;                 // mutex
+    std::uint64_t stealing = kNone;          // mutex: committed without its walk
+    std::uint64_t readyCount = 0;            // mutex: walked, not yet committed
+    bool found = false;                      // mutex
+
+    // The true chain, the committer's.
+    TRandom trueChain;
+    std::uint64_t trueAt = 0; // its next attempt start
+    std::uint64_t attempts = 0;
+    std::uint64_t foundAt = 0;
+    TSearchStats counted; // this search's, added to the pool's at its end
+};
+
+} // namespace
+
+// The caller's thread works as one of the workers, so a search has one thread
+// fewer than workers.
 class TSearchPool::TImpl {
 public:
-    explicit TImpl(unsigned threads) : threadCount_(threads) {}
+    explicit TImpl(TSearchPoolSetup setup) : setup_(std::move(setup)) {}
     ~TImpl();
     TImpl(const TImpl &) = delete;
     TImpl &operator=(const TImpl &) = delete;
@@ -170,7 +178,9 @@ public:
 
     // From random, the first attempt start of the search: the attempts up to and
     // including the first success; random is left at that success's first draw.
-    std::uint64_t Search(const TCase &kase, TRandom &random, const TSearchTuning &tuning);
+    // None where the search cannot go wide: one CPU, or no thread would start.
+    std::optional<std::uint64_t> Search(const TCase &kase, TRandom &random,
+                                        const TSearchTuning &tuning);
 
     TSearchStats Stats()
     {
@@ -179,49 +189,29 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
+    unsigned StartThreads(unsigned wanted);
+    void Run(unsigned index);
+    void Work(TSearch &search, bool poolThread);
+    bool TakeChunk(TSearch &search, std::uint64_t &chunk);
+    void Finish(TSearch &search, std::uint64_t chunk, const TChunkWalk &walk);
+    bool Commit(TSearch &search, std::uint64_t chunk, const TChunkWalk *walk);
 
-    void Start();
-    void Run();
-    void Work();
-    bool TakeChunk(std::uint64_t &chunk);
-    void Finish(std::uint64_t chunk, const TChunkWalk &walk);
-    bool Commit(std::uint64_t chunk, const TChunkWalk *walk);
-
-    const unsigned threadCount_;
-    std::mutex callMutex_; // one search at a time
-    std::vector<std::thread> threads_;
+    const TSearchPoolSetup setup_;
+    std::mutex callMutex_;             // one search at a time
+    std::vector<std::thread> threads_; // callMutex_
 
     std::mutex mutex_;
-    std::condition_variable wake_;    // for the threads: a search began, or the pool closes
-    std::condition_variable changed_; // a slot freed, the answer found, a worker left
-    std::atomic<bool> stop_{false};   // set under mutex_ once the answer is known
-    bool closing_ = false;            // mutex_
-    bool searching_ = false;          // mutex_
-    std::uint64_t generation_ = 0;    // mutex_: counts searches
-    unsigned active_ = 0;             // mutex_: threads inside a search
-    std::atomic<std::uint64_t> nextChunk_{0};
-    std::atomic<std::uint64_t> committed_{0}; // chunks before it are committed; under mutex_
-    bool committing_ = false;                 // mutex_
-    std::uint64_t stealing_ = kNone;          // mutex_: committed without its walk
-    std::vector<std::uint64_t> ready_;        // mutex_: per slot, the chunk walked into it
-    std::uint64_t readyCount_ = 0;            // mutex_: walked, not yet committed
-    std::vector<TChunkWalk> slots_;           // mutex_, or the committer's while it commits
-    TSearchStats stats_;                      // mutex_
+    std::condition_variable wake_;     // for the threads: a search began, or the pool closes
+    std::condition_variable changed_;  // a slot freed, the answer found
+    bool closing_ = false;             // mutex_
+    std::shared_ptr<TSearch> current_; // mutex_: none between searches
+    std::uint64_t generation_ = 0;     // mutex_: counts searches
+    TSearchStats stats_;               // mutex_
 
-    // Set by the caller before the threads wake, read-only during the search.
-    const TCase *case_ = nullptr;
-    TRandom base_;
-    std::uint64_t chunkDraws_ = 1;
-    std::uint64_t overtaken_ = 1;
-
-    // The true chain, the committer's.
-    TRandom true_;
-    std::uint64_t trueAt_ = 0; // its next attempt start
-    std::uint64_t attempts_ = 0;
-    bool found_ = false; // mutex_
-    std::uint64_t foundAt_ = 0;
-    TSearchStats counted_; // this search's, added to stats_ at its end
+    // Only the current search's workers touch these, and only under mutex_ while it
+    // has not found its answer (or as its committer), so the next search reuses them.
+    std::vector<std::uint64_t> ready_; // per slot, the chunk walked into it
+    std::vector<TChunkWalk> slots_;
 };
 
 TSearchPool::TImpl::~TImpl()
@@ -235,147 +225,164 @@ TSearchPool::TImpl::~TImpl()
         thread.join();
 }
 
-void TSearchPool::TImpl::Start()
+// Starts threads up to `wanted` where fewer run, as many as the system allows now:
+// the count it has, which a later search tries to raise again.
+unsigned TSearchPool::TImpl::StartThreads(unsigned wanted)
 {
-    const std::size_t slots = kSlotsPerWorker * (threadCount_ + 1);
-    slots_.resize(slots);
-    ready_.assign(slots, kNone);
-    threads_.reserve(threadCount_);
-    for (unsigned k = 0; k < threadCount_; ++k)
-        threads_.emplace_back([this] { Run(); });
+    threads_.reserve(wanted);
+    while (threads_.size() < wanted) {
+        const auto index = static_cast<unsigned>(threads_.size());
+        std::thread thread;
+        if (!setup_.startThread(thread, [this, index] { Run(index); }))
+            break;
+        threads_.push_back(std::move(thread));
+    }
+    const std::lock_guard lock(mutex_);
+    stats_.threads = static_cast<unsigned>(threads_.size());
+    return std::min(wanted, stats_.threads);
 }
 
-void TSearchPool::TImpl::Run()
+void TSearchPool::TImpl::Run(unsigned index)
 {
     std::unique_lock lock(mutex_);
     std::uint64_t seen = 0;
     for (;;) {
-        wake_.wait(lock, [&] { return closing_ || (searching_ && generation_ != seen); });
+        wake_.wait(lock, [&] {
+            return closing_ || (current_ && generation_ != seen && index < current_->threads);
+        });
         if (closing_)
             return;
         seen = generation_;
-        ++active_;
+        const std::shared_ptr<TSearch> search = current_;
         lock.unlock();
-        Work();
+        Work(*search, true);
         lock.lock();
-        --active_;
-        changed_.notify_all();
     }
 }
 
-// The answer does not wait for threads that are still inside their last chunk (or
-// not running at all on a busy machine); the next search waits for them instead.
-std::uint64_t TSearchPool::TImpl::Search(const TCase &kase, TRandom &random,
-                                         const TSearchTuning &tuning)
+// Waits for no thread: one still inside a chunk of an earlier search (or not
+// running at all on a busy machine) finds that search ended and leaves it.
+std::optional<std::uint64_t> TSearchPool::TImpl::Search(const TCase &kase, TRandom &random,
+                                                        const TSearchTuning &tuning)
 {
     const std::lock_guard call(callMutex_);
-    if (threads_.empty())
-        Start();
+    const unsigned cpus = std::max(setup_.cpus(), 1U);
+    const unsigned threads = StartThreads(cpus - 1);
+    if (threads == 0)
+        return std::nullopt;
+
+    const auto search = std::make_shared<TSearch>();
+    const unsigned workers = threads + 1;
+    search->kase = &kase;
+    search->base = random;
+    search->chunkDraws = std::max<std::uint64_t>(tuning.chunkDraws, 1);
+    search->slotCount = kSlotsPerWorker * workers;
+    // Up to `threads` chunks may belong to paused threads; the rest of the slots
+    // must be able to hold `overtaken` walked chunks, or the steal never comes.
+    const std::uint64_t mostOvertaken = search->slotCount - threads;
+    search->overtaken = std::min(
+        tuning.overtaken != 0 ? tuning.overtaken : 4 * std::uint64_t{threads}, mostOvertaken);
+    search->threads = threads;
+    search->trueChain = random;
+    search->counted.searches = 1;
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return active_ == 0; });
-        case_ = &kase;
-        base_ = random;
-        chunkDraws_ = std::max<std::uint64_t>(tuning.chunkDraws, 1);
-        overtaken_ = tuning.overtaken != 0 ? tuning.overtaken : 4 * std::uint64_t{threadCount_};
-        true_ = random;
-        trueAt_ = 0;
-        attempts_ = 0;
-        found_ = false;
-        foundAt_ = 0;
-        counted_ = {1, 0, 0, 0, 0};
-        nextChunk_ = 0;
-        committed_ = 0;
-        committing_ = false;
-        stealing_ = kNone;
-        std::fill(ready_.begin(), ready_.end(), kNone);
-        readyCount_ = 0;
-        stop_ = false;
-        searching_ = true;
+        const std::lock_guard lock(mutex_);
+        slots_.resize(search->slotCount);
+        ready_.assign(search->slotCount, kNone);
+        stats_.workers = workers;
+        current_ = search;
         ++generation_;
     }
     wake_.notify_all();
-    Work();
+    Work(*search, false);
 
+    // Work returns once it has seen `stop`, which the committer set under mutex_
+    // after the answer: this lock comes after that one, so the answer is seen.
     const std::lock_guard lock(mutex_);
-    searching_ = false;
-    stats_.searches += counted_.searches;
-    stats_.chunks += counted_.chunks;
-    stats_.ownAttempts += counted_.ownAttempts;
-    stats_.unmet += counted_.unmet;
-    stats_.stolen += counted_.stolen;
-    random = base_;
-    random.Skip(foundAt_);
-    return attempts_;
+    assert(search->found);
+    current_.reset();
+    stats_.searches += search->counted.searches;
+    stats_.chunks += search->counted.chunks;
+    stats_.ownAttempts += search->counted.ownAttempts;
+    stats_.unmet += search->counted.unmet;
+    stats_.stolen += search->counted.stolen;
+    random = search->base;
+    random.Skip(search->foundAt);
+    return search->attempts;
 }
 
 // Takes chunks until the answer is known. The walk goes to a buffer of the
 // thread's own: a slow thread's chunk may be committed without it meanwhile.
-void TSearchPool::TImpl::Work()
+void TSearchPool::TImpl::Work(TSearch &search, bool poolThread)
 {
     TChunkWalk walk;
     std::uint64_t chunk = 0;
-    while (TakeChunk(chunk)) {
-        const std::uint64_t begin = chunk * chunkDraws_;
-        if (!case_->walkChunk(base_, begin, begin + chunkDraws_, walk, stop_))
+    while (TakeChunk(search, chunk)) {
+        if (poolThread && setup_.beforeChunk)
+            setup_.beforeChunk();
+        const std::uint64_t begin = chunk * search.chunkDraws;
+        if (!search.kase->walkChunk(search.base, begin, begin + search.chunkDraws, walk,
+                                    search.stop))
             return;
-        Finish(chunk, walk);
+        Finish(search, chunk, walk);
     }
 }
 
 // Without the lock unless the chunk's slot is still taken: at a chunk every few
 // microseconds for the small cases, the lock would be the bottleneck.
-bool TSearchPool::TImpl::TakeChunk(std::uint64_t &chunk)
+bool TSearchPool::TImpl::TakeChunk(TSearch &search, std::uint64_t &chunk)
 {
-    if (stop_.load(std::memory_order_relaxed))
+    if (search.stop.load(std::memory_order_relaxed))
         return false;
-    chunk = nextChunk_.fetch_add(1, std::memory_order_relaxed);
-    if (chunk < committed_.load(std::memory_order_relaxed) + slots_.size())
+    chunk = search.nextChunk.fetch_add(1, std::memory_order_relaxed);
+    if (chunk < search.committed.load(std::memory_order_relaxed) + search.slotCount)
         return true;
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return stop_ || chunk < committed_ + slots_.size(); });
-    return !stop_;
+    changed_.wait(lock, [&] { return search.stop || chunk < search.committed + search.slotCount; });
+    return !search.stop;
 }
 
 // Stores the walk and commits what is ready in stream order. A chunk that becomes
 // ready while another thread commits is left to that thread, which looks for the
-// next ready chunk under the same lock before it stops committing. A chunk that
-// every other thread has overtaken four times is committed without its walk, by the
-// committer walking the true chain through it: its thread is likely not running.
-void TSearchPool::TImpl::Finish(std::uint64_t chunk, const TChunkWalk &walk)
+// next ready chunk under the same lock before it stops committing. The fall-behind
+// rule counts walked chunks waiting to be committed: once `overtaken` of them wait
+// behind the next chunk, that one is committed without its walk, by the committer
+// walking the true chain through it, since its thread is likely not running.
+void TSearchPool::TImpl::Finish(TSearch &search, std::uint64_t chunk, const TChunkWalk &walk)
 {
     std::unique_lock lock(mutex_);
-    if (found_ || chunk < committed_ || chunk == stealing_)
+    if (search.found || chunk < search.committed || chunk == search.stealing)
+        return; // a search that has ended, or a chunk committed without this walk
+    const std::size_t slotCount = search.slotCount;
+    slots_[chunk % slotCount] = walk;
+    ready_[chunk % slotCount] = chunk;
+    ++search.readyCount;
+    if (search.committing)
         return;
-    slots_[chunk % slots_.size()] = walk;
-    ready_[chunk % slots_.size()] = chunk;
-    ++readyCount_;
-    if (committing_)
-        return;
-    committing_ = true;
-    while (!found_) {
-        const std::uint64_t next = committed_;
-        const bool walked = ready_[next % slots_.size()] == next;
-        if (!walked && readyCount_ < overtaken_)
+    search.committing = true;
+    while (!search.found) {
+        const std::uint64_t next = search.committed;
+        const bool walked = ready_[next % slotCount] == next;
+        if (!walked && search.readyCount < search.overtaken)
             break;
         if (walked) {
-            ready_[next % slots_.size()] = kNone;
-            --readyCount_;
+            ready_[next % slotCount] = kNone;
+            --search.readyCount;
         } else {
-            stealing_ = next;
-            ++counted_.stolen;
+            search.stealing = next;
+            ++search.counted.stolen;
         }
         lock.unlock();
-        const bool found = Commit(next, walked ? &slots_[next % slots_.size()] : nullptr);
+        const bool found = Commit(search, next, walked ? &slots_[next % slotCount] : nullptr);
         lock.lock();
-        found_ = found;
-        stealing_ = kNone;
-        committed_.fetch_add(1, std::memory_order_relaxed);
+        search.found = found;
+        search.stealing = kNone;
+        search.committed.fetch_add(1, std::memory_order_relaxed);
         changed_.notify_all();
     }
-    committing_ = false;
-    if (found_) {
-        stop_ = true;
+    search.committing = false;
+    if (search.found) {
+        search.stop = true;
         changed_.notify_all();
     }
 }
@@ -383,57 +390,58 @@ void TSearchPool::TImpl::Finish(std::uint64_t chunk, const TChunkWalk &walk)
 // Follows the true chain through the chunk: walked on by itself until it stands on
 // a start of the chunk's walk, which from there is the true chain. True once the
 // chain has succeeded.
-bool TSearchPool::TImpl::Commit(std::uint64_t chunk, const TChunkWalk *walk)
+bool TSearchPool::TImpl::Commit(TSearch &search, std::uint64_t chunk, const TChunkWalk *walk)
 {
-    ++counted_.chunks;
-    const std::uint64_t end = (chunk + 1) * chunkDraws_;
-    const bool entered = trueAt_ < end; // else an attempt of the chain spans the chunk
+    ++search.counted.chunks;
+    const std::uint64_t end = (chunk + 1) * search.chunkDraws;
+    const bool entered = search.trueAt < end; // else an attempt of the chain spans the chunk
     const std::size_t recorded =
         walk != nullptr ? std::min<std::uint64_t>(walk->attempts, kRecorded) : 0;
     std::size_t j = 0;
-    while (trueAt_ < end) {
-        while (j < recorded && walk->starts[j] < trueAt_)
+    while (search.trueAt < end) {
+        while (j < recorded && walk->starts[j] < search.trueAt)
             ++j;
-        if (j < recorded && walk->starts[j] == trueAt_) {
-            attempts_ += walk->attempts - j;
+        if (j < recorded && walk->starts[j] == search.trueAt) {
+            search.attempts += walk->attempts - j;
             if (walk->success) {
-                foundAt_ = walk->successAt;
+                search.foundAt = walk->successAt;
                 return true;
             }
-            trueAt_ = walk->exit;
-            true_ = base_;
-            true_.Skip(trueAt_);
+            search.trueAt = walk->exit;
+            search.trueChain = search.base;
+            search.trueChain.Skip(search.trueAt);
             return false;
         }
-        ++attempts_;
-        ++counted_.ownAttempts;
-        if (case_->step(true_)) {
-            foundAt_ = trueAt_;
+        ++search.attempts;
+        ++search.counted.ownAttempts;
+        if (search.kase->step(search.trueChain)) {
+            search.foundAt = search.trueAt;
             return true;
         }
-        trueAt_ = TRandom::DrawsBetween(base_.State(), true_.State());
+        search.trueAt = TRandom::DrawsBetween(search.base.State(), search.trueChain.State());
     }
     if (entered)
-        ++counted_.unmet;
+        ++search.counted.unmet;
     return false;
 }
 
-TSearchPool::TSearchPool(unsigned workers) : workers_(std::max(workers, 1U))
+TSearchPool::TSearchPool(TSearchPoolSetup setup) : impl_(std::make_unique<TImpl>(std::move(setup)))
 {
-    if (workers_ > 1)
-        impl_ = std::make_unique<TImpl>(workers_ - 1);
+}
+
+TSearchPool::TSearchPool(unsigned workers)
+    : TSearchPool(TSearchPoolSetup{[workers] { return workers; }, StartThread, {}})
+{
 }
 
 TSearchPool::~TSearchPool() = default;
 
-unsigned TSearchPool::HardwareWorkers()
-{
-    return std::max(std::thread::hardware_concurrency(), 1U);
-}
-
 std::uint64_t TSearchPool::Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom &random)
 {
-    return Fill(aPuzzle, numbers, size, random, DefaultTuning(size, numbers));
+    const std::optional<TSearchTuning> tuning = DefaultTuning(size, numbers);
+    if (!tuning)
+        return FillPuzzle(aPuzzle, numbers, size, random);
+    return Fill(aPuzzle, numbers, size, random, *tuning);
 }
 
 std::uint64_t TSearchPool::Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom &random,
@@ -442,21 +450,20 @@ std::uint64_t TSearchPool::Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom
     assert(size >= 4 && size <= kMaxSize);
     assert(numbers >= 1 && numbers <= size);
     const TCase *kase = FindCase(size, numbers);
-    if (!impl_ || kase == nullptr || tuning.soloAttempts == kSingleThread)
+    if (kase == nullptr)
         return FillPuzzle(aPuzzle, numbers, size, random);
-    // A solo start, where the tuning asks for one, before the pool wakes.
     TRandom local = random;
-    std::uint64_t attempts = 0;
-    if (!kase->solo(local, tuning.soloAttempts, attempts))
-        attempts += impl_->Search(*kase, local, tuning);
+    const std::optional<std::uint64_t> attempts = impl_->Search(*kase, local, tuning);
+    if (!attempts)
+        return FillPuzzle(aPuzzle, numbers, size, random);
     kase->replay(aPuzzle, local);
     random = local;
-    return attempts;
+    return *attempts;
 }
 
 TSearchStats TSearchPool::Stats() const
 {
-    return impl_ ? impl_->Stats() : TSearchStats{};
+    return impl_->Stats();
 }
 
 void GeneratePuzzle(TPuzzle &aPuzzle, std::int32_t &iNumbers, int size, int level, TRandom &random,

@@ -12,29 +12,55 @@
 // where it left the chunk, its success). Chains that never meet are walked to the
 // chunk's end by the committer. The first true success is replayed as FillPuzzle
 // replays it, which writes the board and leaves the source where it would be.
+//
+// No thread is waited for. A chunk behind which `overtaken` walked chunks wait is
+// committed without its walk, the committer walking the true chain through it; and
+// each search has state of its own, so a thread that wakes late inside a search
+// that has ended drops what it found and holds up no later search.
 
 #include "puzzle.h"
 #include "random.h"
 
 #include <cstdint>
-#include <limits>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 
 namespace tallimo {
 
 struct TSearchTuning {
-    std::uint64_t soloAttempts; // on the caller's thread alone before the pool wakes
-    std::uint64_t chunkDraws;   // of the stream per chunk; at least 1
-    // Chunks walked past one still being walked, after which the committer walks
-    // that one itself; 0 for four times the pool's threads.
+    std::uint64_t chunkDraws; // of the stream per chunk; at least 1
+    // Chunks walked and waiting behind one still being walked, after which the
+    // committer walks that one itself: its thread has likely been paused. 0 for four
+    // times the search's threads; kept below the chunks a search holds at once, or
+    // the search would wait for a paused thread after all.
     std::uint64_t overtaken = 0;
 };
 
-// As soloAttempts: FillPuzzle itself, the pool never wakes.
-inline constexpr std::uint64_t kSingleThread = std::numeric_limits<std::uint64_t>::max();
+// For the size and N that the levels use; none where New stays on the caller's thread.
+std::optional<TSearchTuning> DefaultTuning(int size, int numbers);
 
-// For the size and N that the levels use.
-TSearchTuning DefaultTuning(int size, int numbers);
+// The CPUs this process may use now. Asked at every search that goes wide, since
+// affinity and quotas can change while the game runs.
+using TCpuCount = std::function<unsigned()>;
+
+// Starts `thread` running `run`: false where the system refuses a thread.
+using TThreadStart = std::function<bool(std::thread &thread, std::function<void()> run)>;
+
+// What the standard library knows, at least 1: every CPU of the machine. A front end
+// that can ask its system for the CPUs the process may use passes that instead.
+unsigned HardwareCpus();
+
+bool StartThread(std::thread &thread, std::function<void()> run);
+
+struct TSearchPoolSetup {
+    TCpuCount cpus = HardwareCpus;
+    TThreadStart startThread = StartThread;
+    // For tests: runs on a pool thread (never the caller's) that has taken a chunk,
+    // before it walks it, so a test can hold a thread inside a chunk.
+    std::function<void()> beforeChunk;
+};
 
 // What the searches of one pool did, counted by the committers.
 struct TSearchStats {
@@ -43,22 +69,25 @@ struct TSearchStats {
     std::uint64_t ownAttempts = 0; // walked by a committer before the chains met
     std::uint64_t unmet = 0;       // chunks whose chains never met
     std::uint64_t stolen = 0;      // chunks committed without their walk
+    unsigned workers = 1;          // in the last search that went wide, the caller included
+    unsigned threads = 0;          // started so far
 };
 
-// Made once; its threads start at the first search that goes wide and sleep
-// between searches. One worker is FillPuzzle itself, with no thread at all.
+// Made once; its threads start when a search first needs them and sleep between
+// searches. A search uses as many workers as the process has CPUs, its caller's
+// thread included; one CPU, or no thread that would start, is FillPuzzle itself.
+// A thread the system refuses is tried again at a later search.
 class TSearchPool {
 public:
-    // Workers that search, the caller's thread included.
-    explicit TSearchPool(unsigned workers = HardwareWorkers());
+    explicit TSearchPool(TSearchPoolSetup setup = {});
+    // As many workers as given, whatever the machine has.
+    explicit TSearchPool(unsigned workers);
+    // Waits for the threads, also for one paused inside a search that has ended.
     ~TSearchPool();
     TSearchPool(const TSearchPool &) = delete;
     TSearchPool &operator=(const TSearchPool &) = delete;
     TSearchPool(TSearchPool &&) = delete;
     TSearchPool &operator=(TSearchPool &&) = delete;
-
-    static unsigned HardwareWorkers();
-    unsigned Workers() const { return workers_; }
 
     // FillPuzzle's contract and result. Calls from several threads take turns.
     std::uint64_t Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom &random);
@@ -69,8 +98,7 @@ public:
 
 private:
     class TImpl;
-    unsigned workers_;
-    std::unique_ptr<TImpl> impl_; // none for one worker
+    std::unique_ptr<TImpl> impl_;
 };
 
 // GeneratePuzzle with the fill searched by the pool: the same draws and puzzle.

@@ -8,7 +8,9 @@
 #include "memo.h"
 #include "qt_color.h"
 #include "random.h"
+#include "search_pool.h"
 #include "tallimo_identity.h"
+#include "usable_cpus.h"
 #include "window_placement.h"
 
 #include <QAccessible>
@@ -26,6 +28,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 using namespace tallimo;
 
@@ -147,6 +150,9 @@ TfTallimo::TfTallimo(QWidget *parent)
 
     PlaceOnScreen();
 
+    // As many search workers as the CPUs this process may use, which only the
+    // system can say; the first New already asks.
+    game_.pool = std::make_shared<TSearchPool>(TSearchPoolSetup{UsableCpus, StartThread, {}});
     FormCreate();
 }
 

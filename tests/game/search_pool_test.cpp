@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <functional>
+#include <future>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace tallimo;
@@ -46,19 +51,18 @@ std::string CaseName(const testing::TestParamInfo<EqualityCase> &info)
 
 class SearchPoolEquality : public testing::TestWithParam<EqualityCase> {};
 
-// Thread counts 1, 2, 3 and the hardware's; each chunk size from the first attempt,
-// one after a solo start, and the tuning New uses.
+// Thread counts 1, 2, 3 and the hardware's; each chunk size, and the tuning New uses.
 TEST_P(SearchPoolEquality, GivesTheSingleThreadResult)
 {
     const EqualityCase &t = GetParam();
     std::vector<std::unique_ptr<TSearchPool>> pools;
-    for (const unsigned threads : {1U, 2U, 3U, TSearchPool::HardwareWorkers()})
+    for (const unsigned threads : {1U, 2U, 3U, HardwareCpus()})
         pools.push_back(std::make_unique<TSearchPool>(threads));
     std::vector<TSearchTuning> tunings;
     for (const std::uint64_t draws : t.chunkDraws)
-        tunings.push_back({0, draws});
-    tunings.push_back({50, t.chunkDraws.back()}); // wide after a solo start
-    tunings.push_back(DefaultTuning(t.size, t.numbers));
+        tunings.push_back({draws});
+    if (const auto tuning = DefaultTuning(t.size, t.numbers))
+        tunings.push_back(*tuning);
 
     for (int seed = 1; seed <= t.seeds; ++seed) {
         for (const std::uint64_t half : {0, 1}) {
@@ -71,9 +75,8 @@ TEST_P(SearchPoolEquality, GivesTheSingleThreadResult)
                 for (const TSearchTuning &tuning : tunings) {
                     const std::string where =
                         "seed " + std::to_string(seed) + " half " + std::to_string(half) + ", " +
-                        std::to_string(pool->Workers()) + " workers, chunks of " +
-                        std::to_string(tuning.chunkDraws) + ", solo " +
-                        std::to_string(tuning.soloAttempts);
+                        std::to_string(pool->Stats().workers) + " workers, chunks of " +
+                        std::to_string(tuning.chunkDraws);
                     TRandom random = start;
                     TPuzzle got = Filled(77);
                     ASSERT_EQ(pool->Fill(got, t.numbers, t.size, random, tuning), attempts)
@@ -128,16 +131,15 @@ void ExpectSameSequence(TSearchPool &pool, int size, int numbers, std::uint64_t 
 }
 
 // With chunks shorter than an attempt the chains often never meet and the commit
-// walks on by itself; the counts show that this path ran, and no other.
+// walks on by itself; the counts show that this path ran.
 TEST(SearchPool, CommitWalksChunksWhoseChainsNeverMeet)
 {
     TSearchPool pool(3);
-    ExpectSameSequence(pool, 4, 3, 404, {0, 4, std::numeric_limits<std::uint64_t>::max()});
+    ExpectSameSequence(pool, 4, 3, 404, {4});
     const TSearchStats stats = pool.Stats();
     EXPECT_EQ(stats.searches, 20U);
     EXPECT_GT(stats.unmet, 0U);
     EXPECT_GT(stats.ownAttempts, 0U);
-    EXPECT_EQ(stats.stolen, 0U);
 }
 
 // A chunk whose thread falls behind is committed without its walk. Told to do so
@@ -145,7 +147,7 @@ TEST(SearchPool, CommitWalksChunksWhoseChainsNeverMeet)
 TEST(SearchPool, CommitWalksChunksWhoseThreadFellBehind)
 {
     TSearchPool pool(3);
-    ExpectSameSequence(pool, 5, 2, 505, {0, 6, 1});
+    ExpectSameSequence(pool, 5, 2, 505, {6, 1});
     EXPECT_GT(pool.Stats().stolen, 0U);
 }
 
@@ -173,6 +175,161 @@ TEST(SearchPool, GeneratePuzzleGivesTheSameSequenceForEveryLevel)
     }
 }
 
+// A pool asked for `cpus` workers whose thread starter refuses every thread after
+// the first `allowed`; then the starter allows all, and the next puzzles may use
+// the threads that start then.
+struct StartCase {
+    const char *name;
+    unsigned cpus;
+    unsigned allowed;
+    unsigned threads;      // started after the first puzzles
+    unsigned threadsLater; // once every start succeeds
+};
+
+class SearchPoolStart : public testing::TestWithParam<StartCase> {};
+
+TEST_P(SearchPoolStart, EveryNewCompletesWithTheThreadsThatStart)
+{
+    const StartCase &t = GetParam();
+    unsigned allowed = t.allowed;
+    unsigned tried = 0;
+    TSearchPoolSetup setup;
+    setup.cpus = [&] { return t.cpus; };
+    setup.startThread = [&](std::thread &thread, std::function<void()> run) {
+        ++tried;
+        if (allowed == 0)
+            return false;
+        --allowed;
+        return StartThread(thread, std::move(run));
+    };
+    TSearchPool pool(setup);
+    ExpectSameSequence(pool, 5, 3, 77, {64});
+    EXPECT_EQ(pool.Stats().threads, t.threads);
+    EXPECT_EQ(pool.Stats().searches, t.threads > 0 ? 20U : 0U);
+    if (t.threads > 0) {
+        EXPECT_EQ(pool.Stats().workers, t.threads + 1);
+    }
+
+    allowed = std::numeric_limits<unsigned>::max();
+    const unsigned triedBefore = tried;
+    ExpectSameSequence(pool, 5, 3, 78, {64});
+    EXPECT_EQ(pool.Stats().threads, t.threadsLater);
+    if (t.threadsLater > 0) {
+        EXPECT_EQ(pool.Stats().workers, t.threadsLater + 1);
+    }
+    // A refused start is tried again once, at the next search, not at every one.
+    EXPECT_EQ(tried - triedBefore, t.threadsLater - t.threads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RefusedAfterK, SearchPoolStart,
+    testing::Values(StartCase{"OneCpuStartsNone", 1, 8, 0, 0}, StartCase{"NoneStarts", 4, 0, 0, 3},
+                    StartCase{"OneStarts", 4, 1, 1, 3}, StartCase{"TwoStart", 4, 2, 2, 3},
+                    StartCase{"AllStart", 4, 3, 3, 3}),
+    [](const testing::TestParamInfo<StartCase> &info) { return std::string(info.param.name); });
+
+// A search goes as wide as the CPU count says at its start, with the threads that
+// are already there.
+TEST(SearchPool, FollowsTheCpuCountOfEachSearch)
+{
+    unsigned cpus = 4;
+    TSearchPool pool(TSearchPoolSetup{[&] { return cpus; }, StartThread, {}});
+    ExpectSameSequence(pool, 5, 3, 91, {64});
+    EXPECT_EQ(pool.Stats().workers, 4U);
+    cpus = 2;
+    ExpectSameSequence(pool, 5, 3, 92, {64});
+    EXPECT_EQ(pool.Stats().workers, 2U);
+    EXPECT_EQ(pool.Stats().threads, 3U);
+    cpus = 1;
+    const std::uint64_t searches = pool.Stats().searches;
+    ExpectSameSequence(pool, 5, 3, 93, {64});
+    EXPECT_EQ(pool.Stats().searches, searches);
+}
+
+// Holds the first pool thread that takes a chunk until released, as a debugger or
+// a starved machine would.
+class TParking {
+public:
+    void Park()
+    {
+        std::unique_lock lock(mutex_);
+        if (parked_)
+            return;
+        parked_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return released_; });
+    }
+    bool Parked()
+    {
+        const std::lock_guard lock(mutex_);
+        return parked_;
+    }
+    void Release()
+    {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool parked_ = false;
+    bool released_ = false;
+};
+
+struct ParkCase {
+    const char *name;
+    unsigned cpus;
+    std::uint64_t overtaken;
+};
+
+class SearchPoolParked : public testing::TestWithParam<ParkCase> {};
+
+// Puzzles until a thread is parked inside a chunk, then more while it stays parked:
+// each completes with the single-thread result, the one it was parked in and the
+// ones after it. Waiting for it would hang, so they run apart and are given a
+// minute; the thread is released in any case, for the pool to end.
+TEST_P(SearchPoolParked, DelaysNoNew)
+{
+    const ParkCase &t = GetParam();
+    TParking parking;
+    TSearchPoolSetup setup;
+    setup.cpus = [&] { return t.cpus; };
+    setup.beforeChunk = [&] { parking.Park(); };
+    TSearchPool pool(setup);
+    const TSearchTuning tuning{64, t.overtaken};
+
+    auto run = std::async(std::launch::async, [&] {
+        TRandom random(606), single = random;
+        int after = 0;
+        for (int puzzle = 0; puzzle < 500 && after < 5; ++puzzle) {
+            if (parking.Parked())
+                ++after;
+            TPuzzle got{}, want{};
+            const std::uint64_t attempts = FillPuzzle(want, 3, 5, single);
+            EXPECT_EQ(pool.Fill(got, 3, 5, random, tuning), attempts) << "puzzle " << puzzle;
+            EXPECT_EQ(got, want) << "puzzle " << puzzle;
+            EXPECT_EQ(random.State(), single.State()) << "puzzle " << puzzle;
+        }
+        return after;
+    });
+    const bool done = run.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    parking.Release();
+    ASSERT_TRUE(done) << "a New waited for the parked thread";
+    EXPECT_EQ(run.get(), 5) << "no thread was parked";
+    EXPECT_GT(pool.Stats().stolen, 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(InsideAChunk, SearchPoolParked,
+                         testing::Values(ParkCase{"OneThread", 2, 0},
+                                         ParkCase{"ThreeThreads", 4, 0},
+                                         ParkCase{"OvertakenBeyondTheSlots", 4,
+                                                  std::numeric_limits<std::uint64_t>::max()}),
+                         [](const testing::TestParamInfo<ParkCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
 // Between searches the workers wait on a condition variable: a pool that spun
 // would burn its threads' CPU time while the game waits for the player.
 double ClockSecondsDuringSleep()
@@ -190,7 +347,7 @@ TEST(SearchPool, UsesNoCpuBetweenSearches)
     TSearchPool pool(4);
     TRandom random(5);
     TPuzzle puzzle{};
-    pool.Fill(puzzle, 3, 6, random, {0, 1 << 14});
+    pool.Fill(puzzle, 3, 6, random, {1 << 14});
     ASSERT_EQ(pool.Stats().searches, 1U);
     // Three spinning threads would take about 0.9 s.
     EXPECT_LT(ClockSecondsDuringSleep(), 0.1);

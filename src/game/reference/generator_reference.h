@@ -42,7 +42,7 @@ std::uint64_t FillPuzzleReference( // NOLINT(readability-function-cognitive-comp
     return attempts;
 }
 
-// Compiled in the library, so the benchmark measures it with the library's flags.
+// Compiled with the game library's flags, so the benchmark compares like with like.
 extern template std::uint64_t FillPuzzleReference<TRandom>(TPuzzle &, int, int, TRandom &);
 
 template <class Random>

@@ -1,0 +1,64 @@
+#pragma once
+
+// The (size, N) pairs that the levels use, each of which the fill compiles with
+// both as constants so that its tables and bounds fold into the code. This table
+// is the one list of them: the single-thread fill and the search over the cores
+// both dispatch through WithFixedCase.
+
+#include "puzzle.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace tallimo {
+
+struct TFillCase {
+    int size;
+    int numbers;
+    // Chunks of draws when New searches on every core; 0 where the whole search
+    // takes about as long as waking the threads, so it stays on the caller's thread.
+    std::uint64_t wideChunkDraws;
+};
+
+// Measured on 15 cores (README, Performance): chunks as small as the lock allows
+// for the short searches, longer where the end of a search matters less.
+inline constexpr std::array<TFillCase, 8> kFillCases{{{4, 2, 0},
+                                                      {4, 3, 0},
+                                                      {5, 2, 0},
+                                                      {5, 3, 16384},
+                                                      {5, 4, 16384},
+                                                      {6, 2, 0},
+                                                      {6, 3, 32768},
+                                                      {6, 4, 262144}}};
+
+constexpr const TFillCase *FindFillCase(int size, int numbers)
+{
+    const auto *found = std::find_if(kFillCases.begin(), kFillCases.end(), [&](const TFillCase &c) {
+        return c.size == size && c.numbers == numbers;
+    });
+    return found != kFillCases.end() ? found : nullptr;
+}
+
+// Calls visit.template operator()<Size, Numbers>() for the case of size and N:
+// false if the table has no such case.
+template <std::size_t Index = 0, class Visit>
+bool WithFixedCase(int size, int numbers, Visit &&visit)
+{
+    if constexpr (Index == kFillCases.size()) {
+        return false;
+    } else {
+        constexpr TFillCase kCase = kFillCases[Index];
+        // The pair steps keep a byte of column bits per number in 32 bits.
+        static_assert(kCase.size <= kMaxSize && kCase.numbers >= 2 &&
+                      8 * (kCase.numbers - 1) + kCase.size <= 32);
+        if (size == kCase.size && numbers == kCase.numbers) {
+            visit.template operator()<kCase.size, kCase.numbers>();
+            return true;
+        }
+        return WithFixedCase<Index + 1>(size, numbers, visit);
+    }
+}
+
+} // namespace tallimo
