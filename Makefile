@@ -2,12 +2,17 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 WINDOWS_BUILD_DIR ?= build-windows
+WEB_BUILD_DIR ?= build-web
+# Debian's own Python, which has Debian's python3-selenium (another python3 may come
+# first on PATH).
+DEBIAN_PYTHON ?= /usr/bin/python3
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # CMake's own makefiles run make recursively; their directory lines are noise here.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test test-sanitize test-tsan test-package lint run clean windows test-windows
+.PHONY: all deps configure build test test-sanitize test-tsan test-package lint run clean windows test-windows \
+	web serve-web test-web bench-web
 
 all: build
 
@@ -64,10 +69,32 @@ windows:
 test-windows: windows
 	BUILD_DIR=$(WINDOWS_BUILD_DIR) JOBS=$(JOBS) scripts/test-windows
 
+# The web edition, with Debian's emscripten: $(WEB_BUILD_DIR)/site and its zip.
+web:
+	@scripts/install-deps web
+	BUILD_DIR=$(WEB_BUILD_DIR) JOBS=$(JOBS) scripts/build-web
+
+# Serves the site on 127.0.0.1, cross-origin isolated, and prints its address.
+serve-web: web
+	$(DEBIAN_PYTHON) scripts/serve-web $(WEB_BUILD_DIR)/site
+
+# The web edition played in headless Chromium; the native generator, built here,
+# gives the puzzles that the page must give for the same seeds.
+test-web: web configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_web_reference
+	$(DEBIAN_PYTHON) tests/web/test_web.py --site $(WEB_BUILD_DIR)/site \
+		--reference $(BUILD_DIR)/tests/web/tallimo_web_reference
+
+# New per size and N in headless Chromium, both builds, beside the native benchmark.
+bench-web: web configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_bench
+	$(DEBIAN_PYTHON) bench/web_bench.py --site $(WEB_BUILD_DIR)/site \
+		--native $(BUILD_DIR)/bench/tallimo_bench
+
 # Builds only the game itself, so the first start does not wait for the tests.
 run: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo
 	@$(BUILD_DIR)/src/ui/tallimo
 
 clean:
-	rm -rf $(BUILD_DIR) build-debug build-sanitize build-tsan $(WINDOWS_BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-debug build-sanitize build-tsan $(WINDOWS_BUILD_DIR) $(WEB_BUILD_DIR)

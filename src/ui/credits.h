@@ -1,30 +1,24 @@
 #pragma once
 
+#include "credits_text.h"
+
 #include <QString>
 
-// The puzzle website, the copyright wording and the author line: the texts that
-// are ours to choose, kept together so they change in one place.
-namespace credits {
+// The texts that are ours to choose (credits_text.h), as the window shows them.
+namespace credits::qt {
 
-inline const QString kWebsiteTitle = QStringLiteral("Puzzle Lantern");
-inline const QString kWebsiteUrl = QStringLiteral("https://puzzles.example.org/sum-squares");
-inline const QString kAuthorWebsiteUrl = QStringLiteral("https://games.example.org");
-
-// One paragraph, no line breaks.
-inline QString CopyrightText()
+inline QString FromView(std::string_view text)
 {
-    return QStringLiteral(
-               "This puzzle type was found on the %1 website (%2), where it is called "
-               "\"Sum Squares\". It seems that the puzzle was not invented by the "
-               "site's author, but first published in the puzzle magazine Number "
-               "Nook Monthly, and it is probably in the public domain. Tallimo itself "
-               "is freeware and open source, like all programs on the Tallimo developers' "
-               "website (%3).")
-        .arg(kWebsiteTitle, kWebsiteUrl, kAuthorWebsiteUrl);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The About box's version line.
-inline const QString kVersionLine =
-    QStringLiteral("Version 1.2, by the Tallimo developers, 2025 - 2026.");
+inline const QString kWebsiteTitle = FromView(credits::kWebsiteTitle);
+inline const QString kWebsiteUrl = FromView(credits::kWebsiteUrl);
+inline const QString kVersionLine = FromView(credits::kVersionLine);
 
-} // namespace credits
+inline QString CopyrightText()
+{
+    return QString::fromStdString(credits::CopyrightText());
+}
+
+} // namespace credits::qt

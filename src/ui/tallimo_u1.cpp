@@ -64,8 +64,8 @@ QString AboutText()
     return QStringLiteral("Logic game: Tallimo.") + kCrLf +
            QStringLiteral("Fill the white grid fields with numbers from 1 to N, in a way, that the "
                           "numbers in the colored fields are the sums of the numbers ") +
-           QStringLiteral("in the white neighbor-fields.") + kCrLf + kCrLf + credits::kVersionLine +
-           kCrLf + QStringLiteral("See also: Source and copyright.");
+           QStringLiteral("in the white neighbor-fields.") + kCrLf + kCrLf +
+           credits::qt::kVersionLine + kCrLf + QStringLiteral("See also: Source and copyright.");
 }
 
 QFont PixelFont(const QFont &base, int pixelHeight, bool bold)
@@ -280,7 +280,7 @@ void TfTallimo::CreateMenu()
     addItem(mHelp, "mHelpCopyright", QStringLiteral("Source and copyright"),
             &TfTallimo::mHelpCopyrightClick);
     addItem(mHelp, "mHelpWebsite",
-            QLatin1Char('"') + credits::kWebsiteTitle + QStringLiteral("\" website"),
+            QLatin1Char('"') + credits::qt::kWebsiteTitle + QStringLiteral("\" website"),
             &TfTallimo::mHelpWebsiteClick);
     mHelp->addSeparator()->setObjectName(QStringLiteral("MenuItem1"));
     addItem(mHelp, "mHelpAbout", QStringLiteral("About"), &TfTallimo::mHelpAboutClick);
@@ -365,13 +365,13 @@ void TfTallimo::mOptionsLevel2Click()
 
 void TfTallimo::mHelpCopyrightClick()
 {
-    showMessage(kTitle, credits::CopyrightText());
+    showMessage(kTitle, credits::qt::CopyrightText());
 }
 
 void TfTallimo::mHelpWebsiteClick()
 {
     // Nothing to tell the player when no browser opens.
-    QDesktopServices::openUrl(QUrl(credits::kWebsiteUrl));
+    QDesktopServices::openUrl(QUrl(credits::qt::kWebsiteUrl));
 }
 
 void TfTallimo::mHelpAboutClick()
