@@ -108,7 +108,10 @@ struct TMenuItem {
 // Its caption is the website's title in quotation marks, then the word website.
 inline std::string WebsiteCaption()
 {
-    return "\"" + std::string(credits::kWebsiteTitle) + "\" website";
+    std::string caption = "\"";
+    caption += credits::kWebsiteTitle;
+    caption += "\" website";
+    return caption;
 }
 
 inline constexpr std::string_view kWebsiteItem = "mHelpWebsite";

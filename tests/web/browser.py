@@ -5,15 +5,18 @@ Debian's python3-selenium. The site is served by scripts/serve-web's server in a
 thread of this process, isolated or not.
 """
 
+import base64
 import contextlib
 import importlib.machinery
 import importlib.util
 import os
 import pathlib
 import shutil
+import struct
 import tempfile
 import threading
 import time
+import zlib
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -110,3 +113,60 @@ def open_game(driver, url, seed=None):
     query = "?test" + (f"&seed={seed}" if seed is not None else "")
     driver.get(url + query)
     wait_for(driver, "window.tallimoTest && window.tallimoTest.ready === true")
+
+
+def settle(driver, timeout=60):
+    """Waits until the page has no request at its worker and is not busy."""
+    wait_for(driver, "tallimoTest.pending() === 0 && !tallimoTest.busy()", timeout)
+
+
+def state(driver):
+    return driver.execute_script("return tallimoTest.state;")
+
+
+def screenshot(driver, left, top, width, height):
+    """The device pixels of a rectangle of CSS pixels of the page:
+    (width, height, rows of (r, g, b) tuples)."""
+    clip = {"x": left, "y": top, "width": width, "height": height, "scale": 1}
+    data = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png", "clip": clip})["data"]
+    return decode_png(base64.b64decode(data))
+
+
+def decode_png(data):
+    """A non-interlaced 8-bit RGB or RGBA PNG, as Chromium writes them."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, chunks, header = 8, [], None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            chunks.append(body)
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    assert depth == 8 and colour in (2, 6) and interlace == 0, header
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = line[x - channels] if x >= channels else 0
+            up = previous[x]
+            corner = previous[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 255
+            elif kind == 2:
+                line[x] = (line[x] + up) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[x:x + 3]) for x in range(0, stride, channels)])
+        previous = line
+    return width, height, rows

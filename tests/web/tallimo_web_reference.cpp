@@ -3,9 +3,12 @@
 // starts a game as the window does (FormCreate with the seed, then New at 5 x 5,
 // Level 2), then chooses each SIZE and LEVEL in turn and runs New, and prints every
 // loaded puzzle as a JSON array of rows.
+//   tallimo_web_reference --texts
+// prints the texts of the Help boxes and the website's item and address as JSON.
 
+#include "credits_text.h"
 #include "game_control.h"
-#include "search_pool.h"
+#include "window_definition.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +53,32 @@ bool Choose(TGameControl &game, const std::string &option)
     return true;
 }
 
+// JSON's string escapes for the few characters the texts hold.
+std::string Json(std::string_view text)
+{
+    std::string json = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            json += '\\';
+        if (c == '\r')
+            json += "\\r";
+        else if (c == '\n')
+            json += "\\n";
+        else
+            json += c;
+    }
+    return json + "\"";
+}
+
+void PrintTexts()
+{
+    std::printf("{\"copyright\": %s, \"about\": %s, \"aboutTitle\": %s, \"websiteUrl\": %s, "
+                "\"websiteCaption\": %s}\n",
+                Json(credits::CopyrightText()).c_str(), Json(window::AboutText()).c_str(),
+                Json(window::kAboutTitle).c_str(), Json(credits::kWebsiteUrl).c_str(),
+                Json(window::WebsiteCaption()).c_str());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -57,6 +86,10 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SEED SIZE:LEVEL...\n", argv[0]);
         return 2;
+    }
+    if (std::string(argv[1]) == "--texts") {
+        PrintTexts();
+        return 0;
     }
     TGameControl game;
     game.FormCreate(std::strtoull(argv[1], nullptr, 10));

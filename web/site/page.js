@@ -264,6 +264,8 @@
       });
     }
     document.addEventListener('click', closeAll);
+    // A menu takes no focus: it stays where it was, on a button of the window.
+    menuBar.addEventListener('mousedown', (event) => event.preventDefault());
     document.addEventListener('keydown', (event) => {
       if (event.key === 'Escape' && openMenu)
         closeAll();
@@ -456,6 +458,7 @@
         bench: (size, numbers, puzzles, seed) =>
           request({type: 'bench', size, numbers, puzzles, seed}),
         busy: () => busy,
+        pending: () => pending.size,
       };
     // Seeded once per load from the clock in milliseconds.
     const seed = testing && params.has('seed') ? Number(params.get('seed')) : Date.now();
