@@ -473,6 +473,7 @@
     if (testing) {
       window.tallimoTest.threads = answer.threads;
       window.tallimoTest.workers = answer.workers;
+      window.tallimoTest.readyAt = performance.now();
       window.tallimoTest.ready = true;
     }
     return answer.threads;
