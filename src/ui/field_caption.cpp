@@ -2,6 +2,7 @@
 
 #include "qt_color.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 
 TFieldCaption::TFieldCaption(QWidget *parent) : QLabel(parent)
@@ -20,6 +21,16 @@ void TFieldCaption::setFontColor(tallimo::TColor color)
         return;
     colors.setColor(QPalette::WindowText, text);
     setPalette(colors);
+}
+
+void TFieldCaption::setCaption(const QString &caption)
+{
+    if (caption == text())
+        return;
+    const QString old = text();
+    setText(caption);
+    QAccessibleTextUpdateEvent update(this, 0, old, caption);
+    QAccessible::updateAccessibility(&update);
 }
 
 void TFieldCaption::mousePressEvent(QMouseEvent *event)

@@ -13,6 +13,8 @@ public:
     explicit TFieldCaption(QWidget *parent = nullptr);
 
     void setFontColor(tallimo::TColor color);
+    // Shows a new number or sum and tells a screen reader reviewing the text.
+    void setCaption(const QString &caption);
 
 signals:
     void clicked();

@@ -1,13 +1,16 @@
 #include "tallimo_u1.h"
 
+#include "accessible_interfaces.h"
 #include "credits.h"
 #include "field_caption.h"
+#include "field_name.h"
 #include "field_shape.h"
 #include "memo.h"
 #include "qt_color.h"
 #include "random.h"
 #include "window_placement.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDesktopServices>
 #include <QEvent>
@@ -123,6 +126,7 @@ TfTallimo::TfTallimo(QWidget *parent)
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint)
 {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("fTallimo"));
     setWindowTitle(kTitle);
     showMessage = [this](const QString &title, const QString &text) {
@@ -442,18 +446,27 @@ void TfTallimo::ShowInformation(const QString &title, const QString &text)
 void TfTallimo::ShowBoard()
 {
     const TBoard &board = game_.board;
+    bool shownChanged = false;
     for (int r = 0; r < kMaxSize; ++r) {
         for (int c = 0; c < kMaxSize; ++c) {
             const TShape &shape = board.shGrid[r][c];
             const TCaption &caption = board.laGrid[r][c];
             shGrid[r][c]->setVisible(shape.Visible);
             shGrid[r][c]->setBrushColor(shape.BrushColor);
+            shownChanged = shownChanged || laGrid[r][c]->isHidden() == caption.Visible;
             laGrid[r][c]->setVisible(caption.Visible);
-            const QString text = QString::fromStdString(caption.Caption);
-            if (laGrid[r][c]->text() != text)
-                laGrid[r][c]->setText(text);
+            laGrid[r][c]->setCaption(QString::fromStdString(caption.Caption));
             laGrid[r][c]->setFontColor(caption.FontColor);
+            const QString name = QString::fromStdString(FieldAccessibleName(board, r, c));
+            if (laGrid[r][c]->accessibleName() != name)
+                laGrid[r][c]->setAccessibleName(name);
         }
+    }
+    // Hidden fields are not among the client area's accessible children: a screen
+    // reader learns of a new size as a new list of them.
+    if (shownChanged) {
+        QAccessibleEvent reorder(centralWidget(), QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
     }
 }
 

@@ -1,26 +1,13 @@
 #include "board.h"
+#include "example_game.h"
 #include "game_control.h"
 #include "test_boards.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 using namespace tallimo;
 
 namespace {
-
-// 1 2 . . / . . 1 2 / 2 1 . . / . . 2 1 with sums 5 3 / 6 7 / 7 6 / 3 5.
-TGameControl ExampleGame()
-{
-    TGameControl game;
-    game.iSize = 4;
-    game.iNumbers = 2;
-    game.aPuzzle = PuzzleFromRows({{1, 2, 0, 0}, {0, 0, 1, 2}, {2, 1, 0, 0}, {0, 0, 2, 1}});
-    LoadPuzzle(game.board, game.aPuzzle, game.iSize);
-    game.commands = {true, true, false};
-    return game;
-}
 
 TEST(LoadPuzzle, PaintsSumsOnBlackAndEmptiesWhite)
 {
@@ -53,35 +40,6 @@ TEST(LoadPuzzle, ShowsZeroSum)
     LoadPuzzle(board, puzzle, 4);
     EXPECT_EQ(board.laGrid[0][0].Caption, "0");
     EXPECT_EQ(board.laGrid[3][3].Caption, "0");
-}
-
-// Plays a line of events: "c R C" click, "n D" number button, "x" Clear,
-// "a" Clear all, "d" Done (box closed at once), "s" Show.
-void Play(TGameControl &game, const std::string &events)
-{
-    std::istringstream in(events);
-    std::string event;
-    while (in >> event) {
-        if (event == "c") {
-            int r = 0, c = 0;
-            in >> r >> c;
-            game.laGridClick(r, c);
-        } else if (event == "n") {
-            std::string digit;
-            in >> digit;
-            game.btNumberClick(digit);
-        } else if (event == "x") {
-            game.btNumberClick("");
-        } else if (event == "a") {
-            game.btClearAllClick();
-        } else if (event == "d") {
-            game.btDoneBoxClosed(game.btDoneClick());
-        } else if (event == "s") {
-            game.btShowClick();
-        } else {
-            FAIL() << "unknown event " << event;
-        }
-    }
 }
 
 struct FieldCase {

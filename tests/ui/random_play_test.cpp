@@ -12,6 +12,7 @@
 #include "qt_color.h"
 #include "random.h"
 #include "tallimo_u1.h"
+#include "window_controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,10 +141,7 @@ private:
 
     template <class T> T *Find(const QString &name) const
     {
-        auto *found = window->findChild<T *>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
+        return FindControl<T>(window.get(), name);
     }
 
     std::unique_ptr<TfTallimo> window;

@@ -1,6 +1,7 @@
 #include "field_caption.h"
 #include "field_shape.h"
 #include "tallimo_u1.h"
+#include "window_controls.h"
 #include "window_placement.h"
 
 #include "board.h"
@@ -80,20 +81,8 @@ private slots:
     void exitClosesTheWindow();
 
 private:
-    QWidget *control(const QString &name) const
-    {
-        auto *widget = window->findChild<QWidget *>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
-    }
-    QAction *action(const QString &name) const
-    {
-        auto *item = window->findChild<QAction *>(name);
-        if (!item)
-            qFatal("no menu item %s", qPrintable(name));
-        return item;
-    }
+    QWidget *control(const QString &name) const { return FindControl<QWidget>(window.get(), name); }
+    QAction *action(const QString &name) const { return FindControl<QAction>(window.get(), name); }
     QPushButton *button(const QString &name) const
     {
         return qobject_cast<QPushButton *>(control(name));
