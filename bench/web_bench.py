@@ -52,7 +52,8 @@ def web(site_folder, isolated):
             browser.open_game(driver, site.url)
             assert driver.execute_script("return tallimoTest.threads") == isolated
             paint = driver.execute_script(
-                "return performance.getEntriesByName('first-contentful-paint')[0]?.startTime")
+                "return performance.getEntriesByName('first-contentful-paint')[0]?.startTime"
+                " ?? performance.getEntriesByName('first-paint')[0]?.startTime")
             ready = driver.execute_script("return tallimoTest.readyAt")
             workers = driver.execute_script("return tallimoTest.workers")
             times = {}
@@ -82,7 +83,8 @@ def main():
               f"{os.getloadavg()[0]:.1f}", flush=True)
 
     def median(pick):
-        return statistics.median(pick(r) for r in rounds)
+        values = [pick(r) for r in rounds if pick(r) is not None]
+        return statistics.median(values) if values else float("nan")
 
     mine = {key: median(lambda r, key=key: r[0][key]) for key in rounds[0][0]}
     threaded = {key: median(lambda r, key=key: r[1][0][key]) for key in rounds[0][1][0]}

@@ -5,6 +5,7 @@
 #include "check.h"
 #include "color.h"
 #include "credits_text.h"
+#include "field_name.h"
 #include "game_control.h"
 #include "generator.h"
 #include "search_pool.h"
@@ -215,6 +216,7 @@ public:
                 field.set("captionVisible", caption.Visible);
                 field.set("text", Text(caption.Caption));
                 field.set("color", Text(CssColor(caption.FontColor)));
+                field.set("name", Text(FieldAccessibleName(game_.board, r, c)));
                 fields.call<void>("push", field);
             }
         }

@@ -290,8 +290,7 @@
       if (caption.textContent !== field.text)
         caption.textContent = field.text;
       caption.style.color = field.color;
-      if (field.name !== undefined)
-        shape.setAttribute('aria-label', field.name);
+      shape.setAttribute('aria-label', field.name);
     });
     // A row of hidden fields is no row of the board.
     for (let r = 0; r < 6; ++r)
@@ -306,13 +305,27 @@
 
   // ---- Events ----
 
+  // Handlers still running, for tests that wait until the page is idle; one that
+  // waits for a box to be closed counts only once the box is closed.
+  let running = 0;
+  function tracked(handler) {
+    return async (...args) => {
+      ++running;
+      try {
+        return await handler(...args);
+      } finally {
+        --running;
+      }
+    };
+  }
+
   async function send(message) {
     const answer = await request(message);
     draw(answer.state);
     return answer;
   }
 
-  async function menuClick(name) {
+  const menuClick = tracked(async (name) => {
     if (busy || ended)
       return;
     if (name === 'mPuzzleNew')
@@ -326,7 +339,7 @@
     if (name === 'mHelpWebsite')
       return void window.open(definition.texts.websiteUrl, '_blank', 'noopener');
     return send({type: 'command', name});
-  }
+  });
 
   async function newPuzzle() {
     const focused = document.activeElement;
@@ -340,7 +353,7 @@
     }
   }
 
-  async function buttonClick(name) {
+  const buttonClick = tracked(async (name) => {
     if (busy || ended)
       return;
     if (name !== 'btDone')
@@ -351,13 +364,13 @@
     await showBox(definition.window.title, answer.verdict);
     // The commands switch only once the box is closed.
     await send({type: 'doneClosed'});
-  }
+  });
 
-  function fieldClick(r, c) {
+  const fieldClick = tracked(async (r, c) => {
     if (busy || ended)
       return;
-    send({type: 'field', r, c});
-  }
+    await send({type: 'field', r, c});
+  });
 
   // An information box: modal, closed by OK, Enter, Space or Escape; focus goes back
   // to where it was.
@@ -458,7 +471,7 @@
         bench: (size, numbers, puzzles, seed) =>
           request({type: 'bench', size, numbers, puzzles, seed}),
         busy: () => busy,
-        pending: () => pending.size,
+        pending: () => pending.size + (box.open ? 0 : running),
       };
     // Seeded once per load from the clock in milliseconds.
     const seed = testing && params.has('seed') ? Number(params.get('seed')) : Date.now();
