@@ -130,6 +130,7 @@ val Definition()
     window.set("memoColor", Text(CssColor(clCream)));
     definition.set("window", window);
     definition.set("controls", Controls());
+    definition.set("boardBefore", Text(window::kBoardBefore));
     definition.set("fields", Fields());
     val caption = val::object();
     caption.set("fontHeight", window::kCaptionFontHeight);

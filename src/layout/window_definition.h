@@ -73,6 +73,9 @@ inline constexpr std::array kControls = {
     TControl{"btClearAll", TKind::Button, {939, 480, 94, 31}, "Clear all", kFontHeight, false, 46},
 };
 
+// The board's fields come in the window definition just before this control.
+inline constexpr std::string_view kBoardBefore = "edHelp";
+
 // The board: shGridRC squares and laGridRC captions, 60 pixels apart; the caption
 // lies 10 pixels into its square. Captions are centred, bold, transparent.
 inline constexpr int kFieldPitch = 60;

@@ -12,9 +12,7 @@ inline QString FromView(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-inline const QString kWebsiteTitle = FromView(credits::kWebsiteTitle);
 inline const QString kWebsiteUrl = FromView(credits::kWebsiteUrl);
-inline const QString kVersionLine = FromView(credits::kVersionLine);
 
 inline QString CopyrightText()
 {

@@ -85,8 +85,8 @@
     client.style.fontSize = w.fontHeight + 'px';
     buildMenu();
     for (const control of definition.controls) {
-      if (control.name === 'edHelp')
-        buildBoard(); // the board lies between the memos in the window definition
+      if (control.name === definition.boardBefore)
+        buildBoard();
       buildControl(control);
     }
     tabStops.sort((a, b) => a.tabOrder - b.tabOrder);
