@@ -11,22 +11,32 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # CMake's own makefiles run make recursively; their directory lines are noise here.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test test-sanitize test-tsan test-package lint run clean windows test-windows \
-	web serve-web test-web bench-web
+.PHONY: all deps test-deps configure build test test-sanitize test-tsan test-package lint run clean \
+	windows test-windows web serve-web test-web bench-web
 
 all: build
 
+# What building and playing need; test-deps adds the test suite's tools.
 deps:
 	@scripts/install-deps
 
-# Configures only when BUILD_DIR is not configured yet or for another BUILD_TYPE;
-# after that `cmake --build` re-runs CMake by itself whenever a CMakeLists.txt changes.
-configured_type := $(shell sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null)
+test-deps:
+	@scripts/install-deps test
 
-configure: deps
-ifneq ($(configured_type),$(BUILD_TYPE))
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_TARGET_MESSAGES=OFF
-endif
+# Configures BUILD_DIR when it is not configured yet, or for another BUILD_TYPE, or
+# without the tests and benchmarks where they are asked for ($(1) ON); `make run`
+# ($(1) OFF) leaves them out of a new folder only. After that `cmake --build`
+# re-runs CMake by itself whenever a CMakeLists.txt changes.
+cached = $(shell sed -n 's/^$(1):[A-Z]*=//p' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null)
+define configure
+	$(eval with_tests := $(if $(filter ON,$(1) $(call cached,TALLIMO_BUILD_TESTS)),ON,OFF))
+	$(if $(filter-out $(BUILD_TYPE):$(with_tests),$(call cached,CMAKE_BUILD_TYPE):$(call cached,TALLIMO_BUILD_TESTS)),\
+	    cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTALLIMO_BUILD_TESTS=$(with_tests) \
+	        -DTALLIMO_BUILD_BENCH=$(with_tests) -DCMAKE_TARGET_MESSAGES=OFF)
+endef
+
+configure: deps test-deps
+	$(call configure,ON)
 
 build: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -35,14 +45,14 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
+test-sanitize: deps test-deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize --parallel $(JOBS)
 	ctest --preset sanitize --parallel $(JOBS)
 
 # The game library's tests again, built with ThreadSanitizer.
 test-tsan:
-	@scripts/install-deps tsan
+	@scripts/install-deps test tsan
 	cmake --preset tsan
 	cmake --build --preset tsan --parallel $(JOBS)
 	ctest --preset tsan --parallel $(JOBS)
@@ -92,7 +102,8 @@ bench-web: web configure
 		--native $(BUILD_DIR)/bench/tallimo_bench
 
 # Builds only the game itself, so the first start does not wait for the tests.
-run: configure
+run: deps
+	$(call configure,OFF)
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo
 	@$(BUILD_DIR)/src/ui/tallimo
 

@@ -2,8 +2,8 @@
 # `cpack -G DEB` in the build folder gives tallimo_<version>_<arch>.deb.
 
 set(CPACK_PACKAGE_NAME "tallimo")
-set(CPACK_PACKAGE_VENDOR "The Tallimo developers")
-set(CPACK_PACKAGE_CONTACT "The Tallimo developers <tallimo@example.org>")
+set(CPACK_PACKAGE_VENDOR "${TALLIMO_VENDOR}")
+set(CPACK_PACKAGE_CONTACT "${TALLIMO_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "number-logic puzzle game of sums on a small board")
 # Debian wants the long description in lines of under 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION [[
@@ -11,7 +11,7 @@ Tallimo is a number-logic puzzle game. Each puzzle is a square board of
 4 x 4, 5 x 5 or 6 x 6 fields; some are white and empty, the others are black
 and show the sum of their white neighbours. Fill the white fields so that
 every row and every column holds each number once and every sum is right.]])
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://games.example.org/tallimo")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${TALLIMO_HOMEPAGE}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)

@@ -4,11 +4,11 @@
 
 #include "check.h"
 #include "color.h"
-#include "credits_text.h"
 #include "field_name.h"
 #include "game_control.h"
 #include "generator.h"
 #include "search_pool.h"
+#include "tallimo_identity.h"
 #include "window_definition.h"
 
 #include <emscripten/bind.h>
@@ -140,8 +140,8 @@ val Definition()
     val texts = val::object();
     texts.set("aboutTitle", Text(window::kAboutTitle));
     texts.set("about", Text(window::AboutText()));
-    texts.set("copyright", Text(credits::CopyrightText()));
-    texts.set("websiteUrl", Text(credits::kWebsiteUrl));
+    texts.set("copyright", Text(identity::kCopyrightText));
+    texts.set("websiteUrl", Text(identity::kWebsiteUrl));
     definition.set("texts", texts);
     return definition;
 }

@@ -5,7 +5,7 @@
 // so that every front end builds the same window from it. Positions are unscaled
 // pixels of the client area below the menu bar.
 
-#include "credits_text.h"
+#include "tallimo_identity.h"
 
 #include <array>
 #include <string>
@@ -112,7 +112,7 @@ struct TMenuItem {
 inline std::string WebsiteCaption()
 {
     std::string caption = "\"";
-    caption += credits::kWebsiteTitle;
+    caption += identity::kWebsiteTitle;
     caption += "\" website";
     return caption;
 }
@@ -151,7 +151,7 @@ inline std::string AboutText()
     text += "in the white neighbor-fields.";
     text += kCrLf;
     text += kCrLf;
-    text += credits::kVersionLine;
+    text += identity::kVersionLine;
     text += kCrLf;
     text += "See also: Source and copyright.";
     return text;

@@ -2,12 +2,13 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #if defined(__unix__)
+#include <xcb/xcb.h>
+
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -107,31 +108,44 @@ std::string_view ChoosePlatform(const TSession &session)
 
 std::optional<TXAddress> ParseDisplay(std::string_view display)
 {
-    const std::size_t colon = display.rfind(':');
-    if (colon == std::string_view::npos)
+#if defined(__unix__)
+    // Given no name, libxcb would read DISPLAY itself.
+    if (display.empty())
         return std::nullopt;
-    std::string_view host = display.substr(0, colon);
-    std::string_view number = display.substr(colon + 1);
-    number = number.substr(0, number.find('.'));
-    int value = -1;
-    const char *end = number.data() + number.size();
-    if (number.empty() || std::from_chars(number.data(), end, value).ptr != end || value < 0)
+    const std::string name(display);
+    char *parsedHost = nullptr;
+    int number = 0;
+    if (xcb_parse_display(name.c_str(), &parsedHost, &number, nullptr) == 0)
         return std::nullopt;
+    std::string host(parsedHost);
+    std::free(parsedHost);
+    // libxcb reads the protocol the same way but keeps it to itself.
+    const std::size_t slash = display.rfind('/');
+    const std::optional<std::string_view> protocol =
+        slash == std::string_view::npos ? std::nullopt : std::optional(display.substr(0, slash));
 
     TXAddress address;
-    if (host.starts_with("unix/"))
-        host.remove_prefix(5);
-    if (host.starts_with('/')) {
-        address.socketPath = std::string(display.substr(0, colon));
-    } else if (host.empty() || host == "unix") {
-        address.socketPath = "/tmp/.X11-unix/X" + std::to_string(value);
-    } else {
-        if (host.starts_with("tcp/"))
-            host.remove_prefix(4);
-        address.host = std::string(host);
-        address.port = 6000 + value;
+    const int port = 6000 + number;
+    if (protocol != "unix" && !host.empty() && host != "unix") {
+        if (protocol.has_value() && protocol != "tcp" && protocol != "inet" && protocol != "inet6")
+            return std::nullopt;
+        // An IPv6 address may stand in brackets.
+        if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+            host = host.substr(1, host.size() - 2);
+        address.host = host;
+        address.port = port;
+        return address;
+    }
+    address.socketPath = "/tmp/.X11-unix/X" + std::to_string(number);
+    if (!protocol.has_value() && host.empty()) {
+        address.host = "localhost";
+        address.port = port;
     }
     return address;
+#else
+    (void)display;
+    return std::nullopt;
+#endif
 }
 
 bool XServerAnswers(const TXAddress &address, std::chrono::milliseconds timeout)
@@ -139,15 +153,16 @@ bool XServerAnswers(const TXAddress &address, std::chrono::milliseconds timeout)
 #if defined(__unix__)
     const TClock::time_point deadline = TClock::now() + timeout;
     int socket = -1;
+    // In libxcb's order: the abstract socket, the socket file, TCP.
     if (!address.socketPath.empty()) {
-        socket = ConnectUnix(address.socketPath, false);
 #if defined(__linux__)
-        if (socket < 0)
-            socket = ConnectUnix(address.socketPath, true);
+        socket = ConnectUnix(address.socketPath, true);
 #endif
-    } else {
-        socket = ConnectTcp(address.host, address.port, deadline);
+        if (socket < 0)
+            socket = ConnectUnix(address.socketPath, false);
     }
+    if (socket < 0 && !address.host.empty())
+        socket = ConnectTcp(address.host, address.port, deadline);
     if (socket < 0)
         return false;
     // The connection setup without a cookie: byte order, protocol 11.0, no

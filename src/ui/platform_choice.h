@@ -23,7 +23,8 @@ struct TSession {
 // the choice to Qt.
 std::string_view ChoosePlatform(const TSession &session);
 
-// Where an X display listens: a local socket or a TCP host and port.
+// Where an X display listens: a local socket, a TCP host and port, or a socket
+// and, should it not answer, TCP.
 struct TXAddress {
     std::string socketPath;
     std::string host;
@@ -32,8 +33,11 @@ struct TXAddress {
     bool operator==(const TXAddress &) const = default;
 };
 
-// DISPLAY as X11 reads it: [host]:display[.screen]; no host, "unix" or "unix/"
-// mean this machine's socket, a host starting with "/" is a socket's path.
+// DISPLAY as libxcb, and so Qt's X11 plugin, reads and connects to it:
+// [protocol/][host]:display[.screen]. The protocol "unix", or the host empty or
+// "unix", mean this machine's socket (no protocol and no host: then TCP to
+// localhost); otherwise TCP, where the protocol may only be "tcp", "inet" or
+// "inet6". None for what libxcb would not connect to. Unix builds only.
 std::optional<TXAddress> ParseDisplay(std::string_view display);
 
 // True when an X server at `address` answers the X11 connection setup in time:

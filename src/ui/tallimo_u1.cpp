@@ -1,13 +1,14 @@
 #include "tallimo_u1.h"
 
 #include "accessible_interfaces.h"
-#include "credits.h"
 #include "field_caption.h"
 #include "field_name.h"
 #include "field_shape.h"
+#include "identity_text.h"
 #include "memo.h"
 #include "qt_color.h"
 #include "random.h"
+#include "tallimo_identity.h"
 #include "window_definition.h"
 #include "window_placement.h"
 
@@ -33,10 +34,11 @@ using namespace tallimo;
 
 namespace {
 
-// The window's definition (window_definition.h) in Qt's types.
+// The window's definition (window_definition.h) in Qt's types; its texts are plain
+// UTF-8 like the identity's.
 QString View(std::string_view text)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return IdentityText(text);
 }
 
 QRect ToQRect(const window::TRect &box)
@@ -393,13 +395,13 @@ void TfTallimo::mOptionsLevel2Click()
 
 void TfTallimo::mHelpCopyrightClick()
 {
-    showMessage(kTitle, credits::qt::CopyrightText());
+    showMessage(kTitle, IdentityText(identity::kCopyrightText));
 }
 
 void TfTallimo::mHelpWebsiteClick()
 {
     // Nothing to tell the player when no browser opens.
-    QDesktopServices::openUrl(QUrl(credits::qt::kWebsiteUrl));
+    QDesktopServices::openUrl(QUrl(IdentityText(identity::kWebsiteUrl)));
 }
 
 void TfTallimo::mHelpAboutClick()

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -29,6 +30,24 @@ int UnixSocket(const std::string &path, bool listening)
     else
         close(socket);
     return listening ? socket : -1;
+}
+
+// A TCP port on this machine where nobody listens (above 6000, where X displays are).
+int FreePort()
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        getsockname(socket, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+        qFatal("cannot bind a TCP port");
+    close(socket);
+    const int port = ntohs(address.sin_port);
+    if (port <= 6000)
+        qFatal("port %d is below the X displays' ports", port);
+    return port;
 }
 
 // Sets or (value nullptr) unsets a variable for one test and restores it afterwards.
@@ -103,28 +122,29 @@ void TPlatformChoiceTest::readsTheDisplay_data()
     QTest::addColumn<QString>("socketPath");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
-    QTest::newRow("local") << ":0" << true << "/tmp/.X11-unix/X0"
-                           << "" << 0;
+    // What libxcb connects to, so what Qt's X11 plugin would reach.
+    const QString none;
+    QTest::newRow("local, then TCP") << ":0" << true << "/tmp/.X11-unix/X0"
+                                     << "localhost" << 6000;
     QTest::newRow("local with screen") << ":12.1" << true << "/tmp/.X11-unix/X12"
-                                       << "" << 0;
-    QTest::newRow("unix host") << "unix:3" << true << "/tmp/.X11-unix/X3"
-                               << "" << 0;
-    QTest::newRow("unix protocol") << "unix/:4" << true << "/tmp/.X11-unix/X4"
-                                   << "" << 0;
-    QTest::newRow("socket path") << "/run/x/socket:0" << true << "/run/x/socket"
-                                 << "" << 0;
-    QTest::newRow("forwarded over ssh") << "localhost:10.0" << true << ""
-                                        << "localhost" << 6010;
-    QTest::newRow("tcp protocol") << "tcp/example.org:2" << true << ""
-                                  << "example.org" << 6002;
-    QTest::newRow("empty") << "" << false << ""
-                           << "" << 0;
-    QTest::newRow("no colon") << "0" << false << ""
-                              << "" << 0;
-    QTest::newRow("no number") << "host:" << false << ""
-                               << "" << 0;
-    QTest::newRow("not a number") << ":x" << false << ""
-                                  << "" << 0;
+                                       << "localhost" << 6012;
+    QTest::newRow("unix host") << "unix:3" << true << "/tmp/.X11-unix/X3" << none << 0;
+    QTest::newRow("unix protocol") << "unix/:4" << true << "/tmp/.X11-unix/X4" << none << 0;
+    QTest::newRow("unix protocol, host ignored")
+        << "unix/elsewhere:5" << true << "/tmp/.X11-unix/X5" << none << 0;
+    QTest::newRow("host") << "host:0" << true << none << "host" << 6000;
+    QTest::newRow("forwarded over ssh") << "localhost:10.0" << true << none << "localhost" << 6010;
+    QTest::newRow("tcp protocol") << "tcp/example.org:2" << true << none << "example.org" << 6002;
+    QTest::newRow("IPv6 in brackets") << "inet6/[::1]:1" << true << none << "::1" << 6001;
+    // libxcb takes all before the last slash for a protocol, which it does not know.
+    QTest::newRow("socket path") << "/run/x/socket:0" << false << none << none << 0;
+    QTest::newRow("unix and a socket path") << "unix//run/x/socket:0" << false << none << none << 0;
+    QTest::newRow("unknown protocol") << "decnet/host:0" << false << none << none << 0;
+    QTest::newRow("empty") << "" << false << none << none << 0;
+    QTest::newRow("no colon") << "0" << false << none << none << 0;
+    QTest::newRow("no number") << "host:" << false << none << none << 0;
+    QTest::newRow("not a number") << ":x" << false << none << none << 0;
+    QTest::newRow("screen not a number") << ":0.x" << false << none << none << 0;
 }
 
 void TPlatformChoiceTest::readsTheDisplay()
@@ -186,11 +206,9 @@ void TPlatformChoiceTest::sessionIsReadFromTheEnvironment()
         QVERIFY(!session.platformChosen && session.xServerAnswers && !session.waylandDisplay);
     }
 
-    // A Wayland session whose DISPLAY names an X server that has gone.
-    QTemporaryDir folder;
-    const std::string stale = folder.filePath(QStringLiteral("stale")).toStdString();
-    UnixSocket(stale, false);
-    const TVariable staleDisplay("DISPLAY", (stale + ":0").c_str());
+    // A Wayland session whose DISPLAY names an X server that has gone: its port is free.
+    const TVariable staleDisplay("DISPLAY",
+                                 ("127.0.0.1:" + std::to_string(FreePort() - 6000)).c_str());
     const TVariable wayland("WAYLAND_DISPLAY", "wayland-0");
     const TSession session = CurrentSession(1, plain);
     QVERIFY(!session.platformChosen && !session.xServerAnswers && session.waylandDisplay);

@@ -14,11 +14,11 @@ import math
 import sys
 import time
 
-from end_to_end import BLACK, MENU_HEIGHT, WHITE, Screen, fail, start_program, wait_for
+from xscreen import (BLACK, CREAM, MENU_HEIGHT, WHITE, Screen, fail, run, start_program,
+                     wait_for)
 
 BOARD_TOP = 200
 FIELD = 60
-CREAM = 0xFFFBF0
 # Offsets into a field, in unscaled pixels, that no caption's text reaches.
 CLEAR_OF_TEXT_ACROSS = [*range(2, 14), *range(47, 59)]
 CLEAR_OF_TEXT_DOWN = [*range(2, 10), *range(46, 59)]
@@ -159,4 +159,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run(main)

@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-from end_to_end import Screen, exit_code, fail, start_program, wait_for
+from xscreen import Screen, exit_code, fail, start_program, wait_for
 
 SKIPPED = 77
 FIELD_NAME = re.compile(r"Row ([1-6]), column ([1-6]): (black, sum (\d+)|empty)$")

@@ -10,22 +10,20 @@ stands at 0, 8 instead and is cut to the screen's width, its height unchanged.
 
 Run under xvfb-run: window_manager.py BINARY [small]
 """
-import os
 import subprocess
 import sys
 import tempfile
 import time
 
-from end_to_end import (FOREIGN_ENVIRONMENT, MENU_HEIGHT, Screen, check_board, exit_code, fail,
-                        start_program, wait_for)
+from xscreen import (MENU_HEIGHT, Screen, check_board, clean_environment, exit_code, fail, run,
+                     start_program, wait_for)
 
 NET_WM_STATE_ADD = 1
 SOURCE_USER = 2  # as a pager or the window manager's own button asks
 
 
 def start_window_manager(screen, config_home):
-    environment = {name: value for name, value in os.environ.items()
-                   if name not in FOREIGN_ENVIRONMENT}
+    environment = clean_environment()
     # The packaged configuration, not the caller's own.
     environment["XDG_CONFIG_HOME"] = config_home
     manager = subprocess.Popen(["openbox", "--sm-disable"], env=environment,
@@ -100,4 +98,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run(main)

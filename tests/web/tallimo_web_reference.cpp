@@ -6,8 +6,8 @@
 //   tallimo_web_reference --texts
 // prints the texts of the Help boxes and the website's item and address as JSON.
 
-#include "credits_text.h"
 #include "game_control.h"
+#include "tallimo_identity.h"
 #include "window_definition.h"
 
 #include <cstdio>
@@ -74,8 +74,8 @@ void PrintTexts()
 {
     std::printf("{\"copyright\": %s, \"about\": %s, \"aboutTitle\": %s, \"websiteUrl\": %s, "
                 "\"websiteCaption\": %s}\n",
-                Json(credits::CopyrightText()).c_str(), Json(window::AboutText()).c_str(),
-                Json(window::kAboutTitle).c_str(), Json(credits::kWebsiteUrl).c_str(),
+                Json(identity::kCopyrightText).c_str(), Json(window::AboutText()).c_str(),
+                Json(window::kAboutTitle).c_str(), Json(identity::kWebsiteUrl).c_str(),
                 Json(window::WebsiteCaption()).c_str());
 }
 

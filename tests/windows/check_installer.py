@@ -5,7 +5,7 @@ program's folder, the Start-menu entry, the entry in the list of installed
 programs), uninstalls, and checks that nothing is left: no file, no shortcut,
 no registry key.
 
-check_installer.py SETUP_EXE PREFIX VERSION
+check_installer.py SETUP_EXE PREFIX VERSION VENDOR
 """
 import os
 import pathlib
@@ -17,7 +17,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallimo"
-VENDOR_KEY = r"Software\The Tallimo developers"
+VENDOR_KEY = None  # Software\VENDOR, from the command line
 SHIPPED = ["tallimo.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
            "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll", "COPYING.txt",
            "Uninstall.exe"]
@@ -100,7 +100,9 @@ def install_and_remove(environment, drive, setup, version, mode):
 
 
 def main():
+    global VENDOR_KEY
     setup, prefix, version = pathlib.Path(sys.argv[1]), sys.argv[2], sys.argv[3]
+    VENDOR_KEY = "Software\\" + sys.argv[4]
     if not setup.is_file():
         print("FAIL: %s is missing; scripts/build-windows makes it" % setup)
         return 1

@@ -5,7 +5,8 @@ that folder or is one of Windows' own, so none is missing at a player's start;
 the exe is a GUI program with its icon, version resource and manifest.
 
 check_package.py --zip ZIP --objdump OBJDUMP --wrestool WRESTOOL
-                 --system-dlls LIST --version VERSION
+                 --system-dlls LIST --version VERSION --app-id ID
+                 --company COMPANY --copyright COPYRIGHT
 """
 import argparse
 import pathlib
@@ -60,7 +61,7 @@ def check_dlls(folder, objdump, known_system):
         fail("%s is shipped but nothing imports it" % dll)
 
 
-def check_exe(exe, objdump, wrestool, version):
+def check_exe(exe, objdump, wrestool, args):
     headers = pe_headers(objdump, exe)
     subsystem = re.search(r"^Subsystem\s+([0-9a-f]+)", headers, re.M)
     if not subsystem or int(subsystem.group(1), 16) != GUI_SUBSYSTEM:
@@ -73,6 +74,8 @@ def check_exe(exe, objdump, wrestool, version):
                               check=True, capture_output=True).stdout.decode("utf-8", "replace")
     if "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a" not in manifest:
         fail("the manifest does not name Windows 10 and 11 as supported systems")
+    if not re.search(r'<assemblyIdentity [^>]*name="%s"' % re.escape(args.app_id), manifest):
+        fail("the manifest's assembly is not named %s" % args.app_id)
     icons = subprocess.run([wrestool, "--extract", "--raw", "--type=14", str(exe)],
                            check=True, capture_output=True).stdout
     if not icons:
@@ -84,17 +87,17 @@ def check_exe(exe, objdump, wrestool, version):
         fail("the icon has the sizes %s, not %s" % (sorted(sizes), sorted(ICON_SIZES)))
     info = subprocess.run([wrestool, "--extract", "--raw", "--type=16", str(exe)],
                           check=True, capture_output=True).stdout.decode("utf-16-le", "replace")
-    for key, value in (("ProductName", "Tallimo"), ("ProductVersion", version),
-                       ("FileVersion", version)):
+    for key, value in (("ProductName", "Tallimo"), ("ProductVersion", args.version),
+                       ("FileVersion", args.version), ("CompanyName", args.company),
+                       ("LegalCopyright", args.copyright)):
         if not re.search(key + r"\W+" + re.escape(value) + r"\x00", info):
             fail("the version resource lacks %s %s" % (key, value))
-    if not re.search(r"LegalCopyright\W+[^\x00]*example\.org", info):
-        fail("the version resource has no author line under example.org")
 
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("zip", "objdump", "wrestool", "system-dlls", "version"):
+    for option in ("zip", "objdump", "wrestool", "system-dlls", "version", "app-id", "company",
+                   "copyright"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
     if not pathlib.Path(args.zip).is_file():
@@ -113,7 +116,7 @@ def main():
                 fail("the folder has no " + name)
         if not failures:
             check_dlls(folder, args.objdump, system_dlls(args.system_dlls))
-            check_exe(folder / "tallimo.exe", args.objdump, args.wrestool, args.version)
+            check_exe(folder / "tallimo.exe", args.objdump, args.wrestool, args)
     if failures:
         return 1
     print("PASS: %s is complete and imports only shipped or system DLLs" % folder.name)

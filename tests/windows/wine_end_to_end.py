@@ -13,7 +13,6 @@ showing its sum; every text fits its control (the rules and help memos, the
 buttons, the title, the menu bar). Then a close request ends the program with
 exit code 0.
 """
-import ctypes
 import os
 import pathlib
 import shutil
@@ -23,55 +22,17 @@ import tempfile
 import time
 import zipfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "ui"))
-from end_to_end import IS_VIEWABLE, Screen, x11  # noqa: E402
+from xscreen import BLACK, CREAM, MENU_HEIGHT, WHITE, Failure, Screen, fail, run
 
 HERE = pathlib.Path(__file__).resolve().parent
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
-CREAM = 0xFFFBF0
-BLACK, WHITE = 0x000000, 0xFFFFFF
-MENU_HEIGHT = 25
 CLIENT_WIDTH, CLIENT_HEIGHT = 1040, 567
 INK_CONTRAST = 80  # a text pixel differs this much in brightness from its background
 
 
-# Wine makes and drops helper windows while the program starts, so a window may
-# vanish between listing and asking its name: such errors are no fault here, and
-# Xlib's default handler would end this script for them.
-X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda *_: 0)
-x11.XSetErrorHandler(X_ERROR_HANDLER)
-
-
-class Failure(Exception):
-    pass
-
-
-def fail(message):
-    raise Failure(message)
-
-
 def brightness(rgb):
     return (299 * (rgb >> 16) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF)) // 1000
-
-
-class Picture:
-    """One grab of a screen rectangle, read pixel by pixel."""
-
-    def __init__(self, screen, left, top, width, height):
-        x11.XGetImage.restype = ctypes.c_void_p
-        image = x11.XGetImage(screen.display, screen.root, left, top, width, height, 0xFFFFFFFF, 2)
-        if not image:
-            fail("cannot read the screen at %d, %d" % (left, top))
-        fields = ctypes.cast(image, ctypes.POINTER(ctypes.c_int))
-        data = ctypes.cast(image, ctypes.POINTER(ctypes.c_void_p))[2]
-        stride = fields[11]  # XImage.bytes_per_line
-        self.bytes = ctypes.string_at(data, stride * height)
-        self.left, self.top, self.stride = left, top, stride
-
-    def at(self, x, y):
-        offset = (y - self.top) * self.stride + 4 * (x - self.left)
-        return int.from_bytes(self.bytes[offset:offset + 3], "little")
 
 
 class Window:
@@ -85,7 +46,7 @@ class Window:
         return self.left + round(x * self.scale), self.top + round(y * self.scale)
 
     def at(self, x, y):
-        return self.picture.at(*self.point(x, y))
+        return self.picture.pixel(*self.point(x, y))
 
     def ink(self, x, y, width, height):
         """The bounding box, in screen pixels, of what differs from the design
@@ -99,13 +60,13 @@ class Window:
         counts = {}
         for py in range(top, bottom):
             for px in range(left, right, 3):
-                colour = self.picture.at(px, py)
+                colour = self.picture.pixel(px, py)
                 counts[colour] = counts.get(colour, 0) + 1
         background = brightness(max(counts, key=counts.get))
         rows, columns = [], []
         for py in range(top, bottom):
             row = [px for px in range(left, right)
-                   if abs(brightness(self.picture.at(px, py)) - background) > INK_CONTRAST]
+                   if abs(brightness(self.picture.pixel(px, py)) - background) > INK_CONTRAST]
             if row:
                 rows.append(py)
                 columns += (row[0], row[-1])
@@ -226,7 +187,7 @@ def check_window(screen, frame, dpi):
         fail("window at %d, %d (%d x %d, border %d, title bar %d), not at %d, %d"
              % (attributes.x, attributes.y, attributes.width, attributes.height, border, caption,
                 *place))
-    picture = Picture(screen, attributes.x, attributes.y, attributes.width, attributes.height)
+    picture = screen.grab(attributes.x, attributes.y, attributes.width, attributes.height)
     window = Window(picture, left, top, scale)
 
     # The menu bar is 25 px high: the rules memo's frame, 51 px below it, and no sooner.
@@ -255,46 +216,25 @@ def check_window(screen, frame, dpi):
     return window
 
 
-x11.XGetWindowProperty.argtypes = [
-    ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
-    ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
-    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
-    ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong))]
-
-
 def window_pid(screen, window):
-    atom = x11.XInternAtom(screen.display, b"_NET_WM_PID", False)
-    kind, size = ctypes.c_ulong(), ctypes.c_int()
-    count, left = ctypes.c_ulong(), ctypes.c_ulong()
-    data = ctypes.POINTER(ctypes.c_ulong)()
-    if x11.XGetWindowProperty(screen.display, window, atom, 0, 1, False, 0, ctypes.byref(kind),
-                              ctypes.byref(size), ctypes.byref(count), ctypes.byref(left),
-                              ctypes.byref(data)) != 0 or not count.value:
-        return None
-    return data[0]
-
-
-def window_name(screen, window):
-    name = ctypes.c_char_p()
-    if x11.XFetchName(screen.display, window, ctypes.byref(name)) and name.value:
-        return name.value.decode(errors="replace")
-    return None
+    values = screen.property_values(window, "_NET_WM_PID")
+    return values[0] if values else None
 
 
 def own_window(screen, pid):
     """The program's main window, told from any other program's by Wine's pid on it."""
     for window in screen.top_windows():
-        if (window_name(screen, window) == "Tallimo" and window_pid(screen, window) == pid
-                and screen.attributes(window).map_state == IS_VIEWABLE):
+        if (screen.name(window) == "Tallimo" and window_pid(screen, window) == pid
+                and screen.viewable(window)):
             return window
     return None
 
 
 def describe_windows(screen):
-    return ", ".join("%s (pid %s, %s)" % (window_name(screen, w), window_pid(screen, w),
-                                         "shown" if screen.attributes(w).map_state == IS_VIEWABLE
+    return ", ".join("%s (pid %s, %s)" % (screen.name(w), window_pid(screen, w),
+                                         "shown" if screen.viewable(w)
                                          else "hidden")
-                     for w in screen.top_windows() if window_name(screen, w))
+                     for w in screen.top_windows() if screen.name(w))
 
 
 def check_painted(screen, pid, dpi):
@@ -318,6 +258,8 @@ def main():
     archive, prefix, dpi = sys.argv[1], sys.argv[2], int(sys.argv[3])
     subprocess.run([str(HERE / "wine-prefix"), prefix, str(dpi)], check=True)
     screen = Screen()
+    # Wine makes and drops helper windows while the program starts.
+    screen.ignore_errors()
     with tempfile.TemporaryDirectory() as scratch:
         with zipfile.ZipFile(archive) as package:
             package.extractall(scratch)
@@ -362,8 +304,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failure as failure:
-        print("FAIL: %s" % failure)
-        sys.exit(1)
+    run(main)
