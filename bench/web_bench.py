@@ -9,7 +9,7 @@ threaded build on a cross-origin isolated page and the single-thread build on a 
 without isolation. The three take turns for --rounds rounds (3 unless told), so that
 a change in the machine's load falls on all of them; the table gives the medians.
 Also prints what the threaded page transfers, gzipped, and when
-it paints and becomes playable on loopback. Exits non-zero if a run fails.
+it first paints and when its board is playable, on loopback. Exits non-zero if a run fails.
 """
 
 import argparse
@@ -52,8 +52,7 @@ def web(site_folder, isolated):
             browser.open_game(driver, site.url)
             assert driver.execute_script("return tallimoTest.threads") == isolated
             paint = driver.execute_script(
-                "return performance.getEntriesByName('first-contentful-paint')[0]?.startTime"
-                " ?? performance.getEntriesByName('first-paint')[0]?.startTime")
+                "return performance.getEntriesByName('first-paint')[0]?.startTime")
             ready = driver.execute_script("return tallimoTest.readyAt")
             workers = driver.execute_script("return tallimoTest.workers")
             times = {}
@@ -106,7 +105,7 @@ def main():
     total = sum(len(gzip.compress((site / name).read_bytes(), 9)) for name in THREADED_PAGE)
     print(f"\nThreaded page, gzipped: {total / 1024:.1f} KB ({', '.join(THREADED_PAGE)})")
     for name, paint, ready in (("threaded", paint_mt, ready_mt), ("single-thread", paint_st, ready_st)):
-        print(f"{name} page (medians): first contentful paint {paint:.0f} ms, playable board {ready:.0f} ms "
+        print(f"{name} page (medians): first paint {paint:.0f} ms, playable board {ready:.0f} ms "
               "after navigation")
     print(f"load average after: {os.getloadavg()[0]:.1f}")
 
