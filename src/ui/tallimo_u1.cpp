@@ -61,6 +61,7 @@ using THandler = void (TfTallimo::*)();
 // The handler of every control and menu item that has one, by its name.
 struct TNamedHandler {
     std::string_view name;
+    // cppcheck-suppress unusedStructMember ; read through HandlerOf's find_if
     THandler handler;
 };
 
@@ -87,11 +88,9 @@ const std::array kHandlers = {
 
 THandler HandlerOf(std::string_view name)
 {
-    for (const TNamedHandler &entry : kHandlers) {
-        if (entry.name == name)
-            return entry.handler;
-    }
-    return nullptr;
+    const auto *entry = std::find_if(kHandlers.begin(), kHandlers.end(),
+                                     [name](const TNamedHandler &e) { return e.name == name; });
+    return entry == kHandlers.end() ? nullptr : entry->handler;
 }
 
 // clang-format off
