@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The web edition played in Debian's headless Chromium.
 
-    test_web.py --site build-web/site --reference build/tests/web/tallimo_web_reference
+    test_web.py --site build-web/site --reference build/tests/web/tallimo_web_reference [TEST...]
 
 Every game test runs twice: on a cross-origin isolated page, which runs the threaded
 build, and on a page without isolation, which runs the single-thread build. Clicks,
@@ -12,8 +12,11 @@ The native game (the reference program) gives the puzzles and texts to expect.
 
 import argparse
 import json
+import pathlib
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -436,6 +439,31 @@ class Window(Helpers, unittest.TestCase):
         browser.wait_for(driver, "window.tallimoTest && window.tallimoTest.ready === true")
         self.assertFalse(self.js("return document.getElementById('window').hidden"))
 
+    def test_a_new_version_replaces_the_kept_one(self):
+        folder = pathlib.Path(tempfile.mkdtemp(prefix="tallimo-site-"))
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        shutil.copytree(ARGS.site, folder, dirs_exist_ok=True)
+        site = browser.Site(folder, True)
+        self.addCleanup(site.stop)
+        self.context = browser.chromium()
+        self.driver = self.context.__enter__()
+        self.addCleanup(self.context.__exit__, None, None, None)
+        browser.open_game(self.driver, site.url, self.seed)
+        browser.wait_for(self.driver, "navigator.serviceWorker.controller !== null")
+        old = browser.wait_for(self.driver, "(async () => { const k = await caches.keys();"
+                               " return k.length === 1 && k; })()")
+        # The next version: another page script and, with it, another service worker.
+        page = folder / "page.js"
+        page.write_text(page.read_text() + "\nwindow.nextVersion = true;\n")
+        worker = folder / "sw.js"
+        worker.write_text(worker.read_text().replace(old[0], old[0] + "-next"))
+        self.driver.refresh()
+        browser.wait_for(self.driver, "window.nextVersion === true && window.tallimoTest &&"
+                         " window.tallimoTest.ready === true")
+        keys = browser.wait_for(self.driver, "(async () => { const k = await caches.keys();"
+                                " return k.length === 1 && k; })()")
+        self.assertEqual(keys, [old[0] + "-next"])
+
     def test_phone_viewport_shows_the_whole_window_and_taps_click(self):
         driver = self.open(390, 844, 3, mobile=True)
         rect = self.js("return document.getElementById('window').getBoundingClientRect().toJSON()")
@@ -505,7 +533,9 @@ def main():
     ARGS, rest = parser.parse_known_args()
     loader = unittest.TestLoader()
     suite = unittest.TestSuite()
-    for case in (Window, IsolatedPage, PlainPage):
+    if rest:  # names of tests to run, as Window.test_exit_ends_the_game_and_offers_a_new_one
+        suite.addTests(loader.loadTestsFromNames(rest, sys.modules[__name__]))
+    for case in () if rest else (Window, IsolatedPage, PlainPage):
         suite.addTests(loader.loadTestsFromTestCase(case))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     sys.exit(0 if result.wasSuccessful() else 1)
