@@ -29,7 +29,7 @@
   const menuItems = new Map(); // name -> element
   const tabStops = [];        // buttons in tab order
 
-  // One request at a time per kind of answer is enough: the worker answers in order.
+  // Every request carries an id, which its answer names; the worker answers in order.
   let nextId = 1;
   const pending = new Map();
   function request(message) {
@@ -293,8 +293,8 @@
       shape.setAttribute('aria-label', field.name);
     });
     // A row of hidden fields is no row of the board.
-    for (let r = 0; r < 6; ++r)
-      fields[r * 6].row.hidden = fields.slice(r * 6, r * 6 + 6).every((f) => f.shape.hidden);
+    for (const row of new Set(fields.map((f) => f.row)))
+      row.hidden = fields.every((f) => f.row !== row || f.shape.hidden);
     for (const [name, enabled] of Object.entries(state.enabled))
       controls.get(name).disabled = !enabled;
     for (const [name, checked] of Object.entries(state.checked))
