@@ -439,6 +439,15 @@ class Window(Helpers, unittest.TestCase):
         browser.wait_for(driver, "window.tallimoTest && window.tallimoTest.ready === true")
         self.assertFalse(self.js("return document.getElementById('window').hidden"))
 
+    def test_installable_as_an_app(self):
+        driver = self.open()
+        browser.wait_for(driver, "navigator.serviceWorker.controller !== null")
+        self.assertEqual(driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}),
+                         {"installabilityErrors": []})
+        manifest = driver.execute_cdp_cmd("Page.getAppManifest", {})
+        self.assertEqual(manifest["errors"], [])
+        self.assertEqual(json.loads(manifest["data"])["name"], "Tallimo")
+
     def test_a_new_version_replaces_the_kept_one(self):
         folder = pathlib.Path(tempfile.mkdtemp(prefix="tallimo-site-"))
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
