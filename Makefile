@@ -12,7 +12,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps test-deps configure build test test-sanitize test-tsan test-package lint run clean \
-	windows test-windows web serve-web test-web bench-web
+	windows test-windows web serve-web test-web bench-web bench-compare
 
 all: build
 
@@ -101,6 +101,14 @@ bench-web: web configure
 	$(DEBIAN_PYTHON) bench/web_bench.py --site $(WEB_BUILD_DIR)/site \
 		--native $(BUILD_DIR)/bench/tallimo_bench
 
+# This tree's benchmarks against those of BASE (a git ref), interleaved, through
+# Google Benchmark's compare.py: `make bench-compare BASE=main [FILTER=regex] [ROUNDS=9]`.
+bench-compare:
+	@test -n "$(BASE)" || { echo "bench-compare: say BASE=<git ref>" >&2; exit 2; }
+	@scripts/install-deps bench
+	scripts/bench-compare $(BASE) --jobs $(JOBS) $(if $(FILTER),--filter '$(FILTER)') \
+	    $(if $(ROUNDS),--rounds $(ROUNDS))
+
 # Builds only the game itself, so the first start does not wait for the tests.
 run: deps
 	$(call configure,OFF)
@@ -108,4 +116,6 @@ run: deps
 	@$(BUILD_DIR)/src/ui/tallimo
 
 clean:
-	rm -rf $(BUILD_DIR) build-debug build-sanitize build-tsan $(WINDOWS_BUILD_DIR) $(WEB_BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-debug build-sanitize build-tsan build-bench $(WINDOWS_BUILD_DIR) \
+	    $(WEB_BUILD_DIR)
+	@git worktree prune 2>/dev/null || true # forgets bench-compare's worktree

@@ -55,5 +55,52 @@ tallimo_nsis_cut("  StrCpy $SV_ALLUSERS \"JustMe\"\n"
 tallimo_nsis_cut("Function un.onInit\n" "  done:\n\nFunctionEnd\n"
     "Function un.onInit\n  !insertmacro MULTIUSER_UNINIT\nFunctionEnd\n")
 
+
+# The list of installed programs reads NoModify and NoRepair as DWORDs (a string
+# would offer Modify and Repair) and shows EstimatedSize, in KiB, as the size.
+tallimo_nsis_replace("  Push \"NoRepair\"\n  Push \"1\"\n  Call ConditionalAddToRegistry\n"
+    "  WriteRegDWORD SHCTX \"${uninstall_key}\" \"NoRepair\" 1\n")
+tallimo_nsis_replace("  Push \"NoModify\"\n  Push \"1\"\n  Call ConditionalAddToRegistry\n" "\
+  WriteRegDWORD SHCTX \"${uninstall_key}\" \"NoModify\" 1
+  \${GetSize} \"$INSTDIR\" \"/S=0K\" $0 $1 $2
+  WriteRegDWORD SHCTX \"${uninstall_key}\" \"EstimatedSize\" $0
+")
+
+# The Finish page offers to start the game, checked: the player has just installed
+# it to play. It starts through the desktop's shell, as the signed-in player, never
+# with the administrator rights of an install for all users. Silent installs do not
+# show the page and start nothing.
+tallimo_nsis_replace("@CPACK_NSIS_INSTALLER_MUI_FINISHPAGE_RUN_CODE@" "\
+!include FileFunc.nsh
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION TallimoRun
+Function TallimoRun
+  Exec '\"$WINDIR\\explorer.exe\" \"$INSTDIR\\tallimo.exe\"'
+FunctionEnd")
+
+# Modern UI blanks each page's part of the window title with a space, which leaves
+# \"Tallimo Setup \": every page sets the title alone again as it opens.
+foreach(page MUI_PAGE_WELCOME MUI_PAGE_DIRECTORY MUI_PAGE_STARTMENU MUI_PAGE_INSTFILES
+        MUI_PAGE_FINISH MUI_UNPAGE_CONFIRM MUI_UNPAGE_INSTFILES MULTIUSER_PAGE_INSTALLMODE)
+    string(REGEX MATCH "^(MUI|MULTIUSER)_(UN)?" matched "${page}")
+    set(function TallimoTitle)
+    if(CMAKE_MATCH_2)
+        set(function un.TallimoTitle)
+    endif()
+    tallimo_nsis_replace("  !insertmacro ${page}"
+        "  !define ${CMAKE_MATCH_1}_PAGE_CUSTOMFUNCTION_SHOW ${function}\n  !insertmacro ${page}")
+endforeach()
+tallimo_nsis_replace("  @CPACK_NSIS_LICENSE_PAGE@\n"
+    "  !define MUI_PAGE_CUSTOMFUNCTION_SHOW TallimoTitle\n  @CPACK_NSIS_LICENSE_PAGE@\n")
+tallimo_nsis_replace(";--------------------------------\n;Languages\n" "\
+Function TallimoTitle
+  SendMessage $HWNDPARENT \${WM_SETTEXT} 0 \"STR:$(^SetupCaption)\"
+FunctionEnd
+Function un.TallimoTitle
+  SendMessage $HWNDPARENT \${WM_SETTEXT} 0 \"STR:$(^UninstallCaption)\"
+FunctionEnd
+
+;--------------------------------\n;Languages\n")
+
 file(WRITE ${PROJECT_BINARY_DIR}/nsis/NSIS.template.in "${text}")
 list(PREPEND CMAKE_MODULE_PATH ${PROJECT_BINARY_DIR}/nsis)

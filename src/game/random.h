@@ -7,6 +7,27 @@ namespace tallimo {
 
 // SplitMix64 (Steele, Lea, Flood 2014): one 64-bit add and a mix per output, so it
 // is fast, small to copy and gives the same sequence with every standard library.
+struct TSplitMix64 {
+    static constexpr std::uint64_t kGamma = 0x9E3779B97F4A7C15ULL;
+
+    static std::uint64_t Mix(std::uint64_t z)
+    {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+};
+
+// The inverse of an odd number mod 2^64, by Newton's iteration: each step doubles
+// the bits that are right.
+constexpr std::uint64_t InverseMod64(std::uint64_t odd)
+{
+    std::uint64_t x = odd;
+    for (int i = 0; i < 6; ++i)
+        x *= 2 - odd * x;
+    return x;
+}
+
 // Each output serves two draws, its high half and then its low half, which halves
 // the cost of a draw. Bounded draws use Lemire's multiply-shift with rejection,
 // which is exactly uniform over [0, n).
@@ -16,9 +37,12 @@ namespace tallimo {
 // one. So k draws always move k positions whatever their values, and Skip can jump
 // over draws whose values nobody looks at. A raw value is rejected with
 // probability (2^32 mod n) / 2^32, below 1e-9 for n <= 6.
-class TRandom {
+//
+// The mix is a parameter so that tests can choose the outputs and force the
+// rejection path at known positions; the game uses TRandom.
+template <class TMix> class TBasicRandom {
 public:
-    explicit TRandom(std::uint64_t seed = 0) : state_(seed) {}
+    explicit TBasicRandom(std::uint64_t seed = 0) : state_(seed) {}
 
     void Seed(std::uint64_t seed)
     {
@@ -117,18 +141,13 @@ public:
         }
     }
 
-    static constexpr std::uint64_t kGamma = 0x9E3779B97F4A7C15ULL;
-    // kGamma * kGammaInverse = 1 mod 2^64.
-    static constexpr std::uint64_t kGammaInverse = 0xF1DE83E19937733DULL;
-
-    static std::uint64_t Mix64(std::uint64_t z)
-    {
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
+    static constexpr std::uint64_t kGamma = TMix::kGamma;
+    static constexpr std::uint64_t kGammaInverse = InverseMod64(kGamma);
+    static_assert(kGamma * kGammaInverse == 1, "the step must be odd");
 
 private:
+    static std::uint64_t Mix64(std::uint64_t z) { return TMix::Mix(z); }
+
     // Names the position just drawn: 2 * state for a high half, one more for a low.
     std::uint64_t Key() const { return 2 * state_ + (hasLow_ ? 0 : 1); }
 
@@ -165,7 +184,8 @@ private:
     bool hasLow_ = false;
 };
 
-static_assert(TRandom::kGamma * TRandom::kGammaInverse == 1);
+using TRandom = TBasicRandom<TSplitMix64>;
+static_assert(TRandom::kGammaInverse == 0xF1DE83E19937733DULL);
 
 // Milliseconds of a monotonic clock: the once-per-run seed of the shipped program.
 std::uint64_t TickCountMs();

@@ -19,11 +19,14 @@ bool TMemo::event(QEvent *event)
     if (event->type() != QEvent::Paint || scale == std::floor(scale))
         return QPlainTextEdit::event(event);
     // On the memo's outermost device pixels, which the viewport never covers: a frame
-    // drawn in scaled units can land on pixels that the viewport paints over.
+    // drawn in scaled units can land on pixels that the viewport paints over. The style
+    // gets no widget, or the Windows theme scales the device pixels once more by the
+    // widget's scale and shrinks the result back, which leaves only the corners; the
+    // option still tells it which control it draws.
     QPainter painter(this);
     QStyleOptionFrame option;
     initStyleOption(&option);
     option.rect = ToDevicePixels(painter, rect());
-    style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, this);
+    style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, nullptr);
     return true;
 }

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -160,16 +161,19 @@ TfTallimo::TfTallimo(QWidget *parent)
 void TfTallimo::PlaceOnScreen()
 {
     // The frame is known only once a window manager has framed the window.
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    const QRect designed(
-        QPoint(window::kLeft, window::kTop),
-        QSize(window::kClientWidth, window::kMenuHeight + window::kClientHeight).grownBy(margins));
-    const QRect fitted = FitToArea(designed, screen()->availableGeometry());
-    resize(fitted.size().shrunkBy(margins));
-    move(fitted.topLeft());
+    const QMargins counted = QtFrameMargins(*this);
+    const QMargins frame = VisibleFrameMargins(*this);
+    // The designed place is a Windows screen coordinate, whose origin is the primary
+    // monitor's top-left corner; X11 counts from the corner of all monitors together.
+    QScreen *primary = QGuiApplication::primaryScreen();
+    setScreen(primary);
+    const QSize client(window::kClientWidth, menuBar()->height() + window::kClientHeight);
+    const QRect designed(primary->geometry().topLeft() + QPoint(window::kLeft, window::kTop),
+                         client.grownBy(frame));
+    const QRect inner = FitToArea(designed, primary->availableGeometry()).marginsRemoved(frame);
+    resize(inner.size());
+    // move() places the frame that Qt counts.
+    move(inner.topLeft() - QPoint(counted.left(), counted.top()));
 }
 
 void TfTallimo::CreateControls(QWidget *client)
@@ -270,7 +274,6 @@ void TfTallimo::CreateMenu()
     QMenuBar *mMenu = menuBar();
     mMenu->setObjectName(QStringLiteral("mMenu"));
     mMenu->setNativeMenuBar(false);
-    mMenu->setFixedHeight(window::kMenuHeight);
 
     // In the definition's order: a menu of the bar, a submenu of the menu before it
     // (the next entry lies deeper), a separator or an item.
@@ -314,6 +317,11 @@ void TfTallimo::CreateMenu()
     mOptionsSize6 = action("mOptionsSize6");
     mOptionsLevel1 = action("mOptionsLevel1");
     mOptionsLevel2 = action("mOptionsLevel2");
+
+    // The designed 25 px, or more where the desktop's menu font needs it: a bar too low
+    // for its items moves every one of them into its extension button. The window
+    // grows with the bar instead, so the client area keeps its designed size.
+    mMenu->setFixedHeight(std::max(window::kMenuHeight, mMenu->sizeHint().height()));
     ShowMarks();
 }
 

@@ -1,5 +1,7 @@
 #include "window_placement.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 QRect FitToArea(const QRect &designed, const QRect &available)
@@ -10,4 +12,12 @@ QRect FitToArea(const QRect &designed, const QRect &available)
     const int top =
         std::max(available.top(), std::min(designed.top(), available.bottom() + 1 - size.height()));
     return {QPoint(left, top), size};
+}
+
+QMargins QtFrameMargins(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
 }

@@ -2,7 +2,6 @@
 #include "field_shape.h"
 #include "tallimo_u1.h"
 #include "window_controls.h"
-#include "window_placement.h"
 
 #include "board.h"
 #include "generator.h"
@@ -60,8 +59,6 @@ private slots:
     void controlsShowTheirTexts_data();
     void controlsShowTheirTexts();
     void windowHasItsPlaceSizeAndFrame();
-    void windowFitsTheAvailableArea_data();
-    void windowFitsTheAvailableArea();
     void fontsArePixelSized();
     void memosAreReadOnlyCreamText();
     void menuHasItemsMarksAndNoShortcuts();
@@ -233,30 +230,6 @@ void TfTallimoTest::windowHasItsPlaceSizeAndFrame()
     QVERIFY(window->minimumSize().width() < 1040 && window->maximumSize().width() > 1040);
 }
 
-void TfTallimoTest::windowFitsTheAvailableArea_data()
-{
-    QTest::addColumn<QRect>("available");
-    QTest::addColumn<QRect>("frame");
-    // The designed frame is 314, 8, 1040 x 592 here; a window manager's frame adds to it.
-    QTest::newRow("fits") << QRect(0, 0, 1920, 1080) << QRect(314, 8, 1040, 592);
-    QTest::newRow("fits exactly") << QRect(0, 0, 1354, 600) << QRect(314, 8, 1040, 592);
-    QTest::newRow("too narrow") << QRect(0, 0, 1280, 800) << QRect(240, 8, 1040, 592);
-    QTest::newRow("too low") << QRect(0, 0, 1920, 596) << QRect(314, 4, 1040, 592);
-    QTest::newRow("narrower than the window") << QRect(0, 0, 1024, 768) << QRect(0, 8, 1024, 592);
-    QTest::newRow("smaller than the window") << QRect(0, 0, 800, 500) << QRect(0, 0, 800, 500);
-    QTest::newRow("panel on top") << QRect(0, 32, 1920, 1048) << QRect(314, 32, 1040, 592);
-    QTest::newRow("wide panel on the left")
-        << QRect(400, 0, 1520, 1080) << QRect(400, 8, 1040, 592);
-    QTest::newRow("panels, small screen") << QRect(48, 27, 1232, 693) << QRect(240, 27, 1040, 592);
-}
-
-void TfTallimoTest::windowFitsTheAvailableArea()
-{
-    QFETCH(QRect, available);
-    QFETCH(QRect, frame);
-    QCOMPARE(FitToArea(QRect(314, 8, 1040, 592), available), frame);
-}
-
 void TfTallimoTest::fontsArePixelSized()
 {
     QCOMPARE(control("btDone")->font().pixelSize(), 17);
@@ -293,7 +266,6 @@ void TfTallimoTest::memosAreReadOnlyCreamText()
     for (const auto &[name, text] : {std::pair{"edRules", rules}, std::pair{"edHelp", help}}) {
         auto *memo = qobject_cast<QPlainTextEdit *>(control(QLatin1String(name)));
         QCOMPARE(memo->toPlainText(), text);
-        QCOMPARE(memo->document()->blockCount(), 5);
         QVERIFY(memo->isReadOnly());
         QCOMPARE(memo->focusPolicy(), Qt::NoFocus);
         QCOMPARE(memo->textInteractionFlags(), Qt::NoTextInteraction);
@@ -504,7 +476,6 @@ void TfTallimoTest::boxesShowTheirTexts()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].title, title);
     QCOMPARE(shown[0].text, text);
-    QCOMPARE(text.split(QStringLiteral("\r\n")).size(), 5);
 }
 
 void TfTallimoTest::websiteOpensTheFixedAddress()

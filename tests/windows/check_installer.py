@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Installs the NSIS installer silently under wine64 in a fresh prefix, once for
-all users and once for the current user, checks what a player gets (the
+all users and once for the current user, and once by hand through its pages on
+the X server in DISPLAY; checks what a player gets (the
 program's folder, the Start-menu entry, the entry in the list of installed
-programs), uninstalls, and checks that nothing is left: no file, no shortcut,
-no registry key.
+programs, with its numbers as DWORDs and the installed size), uninstalls, and
+checks that nothing is left: no file, no shortcut, no registry key.
 
 check_installer.py SETUP_EXE PREFIX VERSION VENDOR
 """
@@ -12,6 +13,9 @@ import pathlib
 import shutil
 import subprocess
 import sys
+import time
+
+from xscreen import Screen
 
 HERE = pathlib.Path(__file__).resolve().parent
 WINE = "/usr/lib/wine/wine64"
@@ -39,7 +43,8 @@ def run(environment, *command):
 
 
 def registry(environment, key):
-    """The values of a registry key as a dict, or None when there is no such key."""
+    """The values of a registry key as a dict of name: (type, data), or None when
+    there is no such key."""
     result = subprocess.run([WINE, "reg", "query", key], env=environment, capture_output=True,
                             text=True, errors="replace")
     if result.returncode != 0:
@@ -48,7 +53,7 @@ def registry(environment, key):
     for line in result.stdout.splitlines():
         parts = line.strip().split(None, 2)
         if len(parts) == 3 and parts[1].startswith("REG_"):
-            values[parts[0]] = parts[2]
+            values[parts[0]] = (parts[1], parts[2])
     return values
 
 
@@ -64,8 +69,71 @@ def windows_folder(environment, drive, variable):
     return drive / value[3:].replace("\\", "/")  # past "C:\\"
 
 
-def install_and_remove(environment, drive, setup, version, mode):
-    """One install in MODE (AllUsers or CurrentUser) and its uninstall."""
+def check_numbers(entry, folder, mode):
+    """The entry's numbers are DWORDs, as Windows reads them (a string NoModify or
+    NoRepair offers Modify and Repair), and its size is what was installed."""
+    for name in ("NoModify", "NoRepair", "EstimatedSize"):
+        kind, data = entry.get(name, (None, None))
+        if kind != "REG_DWORD":
+            fail("%s: installed programs: %s is %s %r, not a REG_DWORD" % (mode, name, kind, data))
+    numbers = {name: int(data, 16) for name, (kind, data) in entry.items() if kind == "REG_DWORD"}
+    for name in ("NoModify", "NoRepair"):
+        if numbers.get(name, 1) != 1:
+            fail("%s: installed programs: %s is %d, not 1" % (mode, name, numbers[name]))
+    installed = sum(path.stat().st_size for path in folder.rglob("*") if path.is_file()) // 1024
+    size = numbers.get("EstimatedSize", installed)
+    if not installed * 0.98 <= size <= installed * 1.02 + 4:
+        fail("%s: installed programs: EstimatedSize %d KiB for %d KiB installed"
+             % (mode, size, installed))
+
+
+def shown_windows(screen):
+    """The game's and the installer's windows on the screen, by title."""
+    shown = {}
+    for window in screen.top_windows():
+        title = screen.viewable(window) and screen.name(window)
+        if title and title.startswith("Tallimo"):
+            shown[title] = window
+    return shown
+
+
+def click_through(environment, setup):
+    """The installer as a player takes it, with Return on every page: each page is
+    titled "Tallimo Setup", nothing more, and the Finish page's "Run Tallimo",
+    checked, starts the game, which is then closed."""
+    screen, before = Screen(), len(failures)
+    installer = subprocess.Popen([WINE, str(setup)], env=environment,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 120
+    while True:
+        time.sleep(3)  # a page, or the files being installed
+        shown = shown_windows(screen)
+        others = sorted(set(shown) - {"Tallimo Setup", "Tallimo"})
+        if others:
+            fail("by hand: a window is titled %r" % others[0])
+            break
+        if "Tallimo" in shown:
+            screen.request_close(shown["Tallimo"])
+            break
+        if time.monotonic() > deadline:
+            fail("by hand: the Finish page did not start the game")
+            break
+        if "Tallimo Setup" in shown:
+            screen.key("Return")
+    passed = len(failures) == before
+    if passed:
+        try:
+            installer.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            fail("by hand: the installer did not end")
+    subprocess.run([WINESERVER, "--wait" if passed else "--kill"], env=environment, check=False)
+    installer.wait()
+    return passed
+
+
+def install_and_remove(environment, drive, setup, version, mode, by_hand=False):
+    """One install in MODE (AllUsers or CurrentUser), silent or BY_HAND (where Wine
+    makes every user an administrator, so for all users), and its uninstall."""
     if mode == "AllUsers":
         folder, programs, root = (windows_folder(environment, drive, "ProgramW6432") / "Tallimo",
                                   windows_folder(environment, drive, "ProgramData"), "HKLM")
@@ -73,7 +141,10 @@ def install_and_remove(environment, drive, setup, version, mode):
         folder = windows_folder(environment, drive, "LOCALAPPDATA") / "Programs" / "Tallimo"
         programs, root = windows_folder(environment, drive, "APPDATA"), "HKCU"
     windows_path = "C:\\" + str(folder.relative_to(drive)).replace("/", "\\")
-    if run(environment, str(setup), "/S", "/" + mode) != 0:
+    if by_hand:
+        if not click_through(environment, setup):
+            return
+    elif run(environment, str(setup), "/S", "/" + mode) != 0:
         fail("%s: the silent install did not end with exit code 0" % mode)
     for name in SHIPPED:
         if not (folder / name).is_file():
@@ -85,8 +156,9 @@ def install_and_remove(environment, drive, setup, version, mode):
                 "DisplayIcon": windows_path + "\\tallimo.exe",
                 "UninstallString": '"%s\\Uninstall.exe"' % windows_path}
     for name, value in expected.items():
-        if entry.get(name) != value:
+        if entry.get(name) != ("REG_SZ", value):
             fail("%s: installed programs: %s is %r, not %r" % (mode, name, entry.get(name), value))
+    check_numbers(entry, folder, mode)
 
     # The uninstaller copies itself away and runs from there; run() waits for it.
     if run(environment, windows_path + "\\Uninstall.exe", "/S") != 0:
@@ -114,12 +186,13 @@ def main():
 
     for mode in ("AllUsers", "CurrentUser"):
         install_and_remove(environment, drive, setup, version, mode)
+    install_and_remove(environment, drive, setup, version, "AllUsers", by_hand=True)
     subprocess.run([WINESERVER, "--kill"], env=environment, check=False)
 
     if failures:
         return 1
-    print("PASS: installed for all users and for one, with the Start-menu and "
-          "installed-programs entries, and uninstalled without a trace")
+    print("PASS: installed for all users and for one, and by hand, with the Start-menu "
+          "and installed-programs entries, and uninstalled without a trace")
     return 0
 
 

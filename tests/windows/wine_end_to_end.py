@@ -5,13 +5,13 @@ DISPLAY (no window manager). Only the zip's DLLs and Wine's own are there.
 
 wine_end_to_end.py ZIP PREFIX LOGPIXELS
 
-It checks, reading the screen: the window stands at its place (Qt 6.4 counts the
-4 px sizing border as Windows 10's invisible one, so the frame may stand 4 px
-left of 314); the client area is 1040 x 567 below a 25 px menu bar, all scaled
-by LOGPIXELS / 96; the first 5 x 5 puzzle is on the board, every black field
+It checks, reading the screen: the whole frame, borders included, is on the
+screen, at 314, 8 where it fits there and else moved left and up just enough;
+the client area is 1040 x 567 below a 25 px menu bar, all scaled by
+LOGPIXELS / 96; the first 5 x 5 puzzle is on the board, every black field
 showing its sum; every text fits its control (the rules and help memos, the
-buttons, the title, the menu bar). Then a close request ends the program with
-exit code 0.
+buttons, the title, the menu bar); both memos show their frame on every side.
+Then a close request ends the program with exit code 0.
 """
 import os
 import pathlib
@@ -180,13 +180,7 @@ def check_window(screen, frame, dpi):
     scale = dpi / 96
     attributes, border, caption = find_client(screen, frame, scale)
     left, top = attributes.x + border, attributes.y + border + caption
-    # Either the frame or, when Qt takes the sizing border for an invisible one,
-    # the frame less that border stands at the designed place.
-    place = (round(314 * scale), round(8 * scale))
-    if (attributes.x, attributes.y) not in (place, (place[0] - border, place[1])):
-        fail("window at %d, %d (%d x %d, border %d, title bar %d), not at %d, %d"
-             % (attributes.x, attributes.y, attributes.width, attributes.height, border, caption,
-                *place))
+    check_placed(screen, attributes, scale, "border %d, title bar %d" % (border, caption))
     picture = screen.grab(attributes.x, attributes.y, attributes.width, attributes.height)
     window = Window(picture, left, top, scale)
 
@@ -213,7 +207,50 @@ def check_window(screen, frame, dpi):
     # No rule wraps; the help's paragraphs wrap as the typeface makes them.
     check_memo(window, "the rules", 8, MENU_HEIGHT + 51, 1025, 130, [1, 3])
     check_memo(window, "the help", 400, MENU_HEIGHT + 200, 633, 176, [1, None, None])
+    check_memo_frame(window, "edRules", 8, 51, 1025, 130)
+    check_memo_frame(window, "edHelp", 400, 200, 633, 176)
     return window
+
+
+def check_memo_frame(window, name, x, y, width, height):
+    """The memo's frame on all four sides, as at 100 %: crossed on the way in from
+    the window's background to the cream inside, every 25 px along each side, as a
+    line darker than both (a fractional scale used to leave only its corners)."""
+    y += MENU_HEIGHT
+    background = window.at(x - 4, y - 4)
+    ink = min(brightness(background), brightness(CREAM)) - 24
+    across, down = range(x + 10, x + width - 10, 25), range(y + 10, y + height - 10, 25)
+    crossings = [("top", (px, y - 2), (px, y + 3)) for px in across]
+    crossings += [("bottom", (px, y + height + 1), (px, y + height - 4)) for px in across]
+    crossings += [("left", (x - 2, py), (x + 3, py)) for py in down]
+    crossings += [("right", (x + width + 1, py), (x + width - 4, py)) for py in down]
+    for side, outside, inside in crossings:
+        (x0, y0), (x1, y1) = window.point(*outside), window.point(*inside)
+        if window.picture.pixel(x0, y0) != background or window.picture.pixel(x1, y1) != CREAM:
+            fail("%s: not the background outside its %s side and cream inside at %d, %d"
+                 % (name, side, x0, y0))
+        step = 1 if (x1, y1) > (x0, y0) else -1
+        line = ([window.picture.pixel(x0, py) for py in range(y0, y1, step)] if x0 == x1 else
+                [window.picture.pixel(px, y0) for px in range(x0, x1, step)])
+        if not any(brightness(colour) < ink for colour in line):
+            fail("%s: no frame on its %s side at %d, %d" % (name, side, x0, y0))
+
+
+def check_placed(screen, attributes, scale, frame):
+    """The whole frame, its borders included, is on the screen (Wine has no panels),
+    at its designed place where it fits there, else moved left and up just enough.
+    Up to a pixel off it, as the program rounds the frame to unscaled pixels."""
+    root = screen.attributes(screen.root)
+    right, bottom = attributes.x + attributes.width, attributes.y + attributes.height
+    if attributes.x < 0 or attributes.y < 0 or right > root.width or bottom > root.height:
+        fail("the window, %d x %d at %d, %d (%s), is not all on the %d x %d screen"
+             % (attributes.width, attributes.height, attributes.x, attributes.y, frame,
+                root.width, root.height))
+    place = (max(0, min(round(314 * scale), root.width - attributes.width)),
+             max(0, min(round(8 * scale), root.height - attributes.height)))
+    if abs(attributes.x - place[0]) > 1 or abs(attributes.y - place[1]) > 1:
+        fail("window at %d, %d (%d x %d, %s), not at %d, %d"
+             % (attributes.x, attributes.y, attributes.width, attributes.height, frame, *place))
 
 
 def window_pid(screen, window):
