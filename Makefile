@@ -2,13 +2,17 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 WINDOWS_BUILD_DIR ?= build-windows
+WEB_BUILD_DIR ?= build-web
+# Debian's own Python, which has Debian's python3-selenium (another python3 may come
+# first on PATH).
+DEBIAN_PYTHON ?= /usr/bin/python3
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # CMake's own makefiles run make recursively; their directory lines are noise here.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps test-deps configure build test test-sanitize test-tsan test-package lint run clean windows test-windows \
-	bench-compare
+.PHONY: all deps test-deps configure build test test-sanitize test-tsan test-package lint run clean \
+	windows test-windows web serve-web test-web bench-web bench-compare
 
 all: build
 
@@ -75,6 +79,28 @@ windows:
 test-windows: windows
 	BUILD_DIR=$(WINDOWS_BUILD_DIR) JOBS=$(JOBS) scripts/test-windows
 
+# The web edition, with Debian's emscripten: $(WEB_BUILD_DIR)/site and its zip.
+web:
+	@scripts/install-deps web
+	BUILD_DIR=$(WEB_BUILD_DIR) JOBS=$(JOBS) scripts/build-web
+
+# Serves the site on 127.0.0.1, cross-origin isolated, and prints its address.
+serve-web: web
+	$(DEBIAN_PYTHON) scripts/serve-web $(WEB_BUILD_DIR)/site
+
+# The web edition played in headless Chromium; the native generator, built here,
+# gives the puzzles that the page must give for the same seeds.
+test-web: web configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_web_reference
+	$(DEBIAN_PYTHON) tests/web/test_web.py --site $(WEB_BUILD_DIR)/site \
+		--reference $(BUILD_DIR)/tests/web/tallimo_web_reference
+
+# New per size and N in headless Chromium, both builds, beside the native benchmark.
+bench-web: web configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_bench
+	$(DEBIAN_PYTHON) bench/web_bench.py --site $(WEB_BUILD_DIR)/site \
+		--native $(BUILD_DIR)/bench/tallimo_bench
+
 # This tree's benchmarks against those of BASE (a git ref), interleaved, through
 # Google Benchmark's compare.py: `make bench-compare BASE=main [FILTER=regex] [ROUNDS=9]`.
 bench-compare:
@@ -90,5 +116,6 @@ run: deps
 	@$(BUILD_DIR)/src/ui/tallimo
 
 clean:
-	rm -rf $(BUILD_DIR) build-debug build-sanitize build-tsan build-bench $(WINDOWS_BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-debug build-sanitize build-tsan build-bench $(WINDOWS_BUILD_DIR) \
+	    $(WEB_BUILD_DIR)
 	@git worktree prune 2>/dev/null || true # forgets bench-compare's worktree

@@ -11,6 +11,7 @@
 #include "search_pool.h"
 #include "tallimo_identity.h"
 #include "usable_cpus.h"
+#include "window_definition.h"
 #include "window_placement.h"
 
 #include <QAccessible>
@@ -29,55 +30,27 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 using namespace tallimo;
 
 namespace {
 
-constexpr int kClientWidth = 1040;
-constexpr int kClientHeight = 567;
-constexpr int kMenuHeight = 25;
-constexpr int kLeft = 314;
-constexpr int kTop = 8;
-
-constexpr int kFontHeight = 17;
-constexpr int kTitleHeight = 20;
-constexpr int kCaptionHeight = 25;
-constexpr int kFieldPitch = 60;
-
-const QString kTitle = QStringLiteral("Tallimo");
-const QString kCrLf = QStringLiteral("\r\n");
-
-const QStringList kRulesLines = {
-    QStringLiteral("Tallimo rules:"),
-    QString(),
-    QStringLiteral("1. In the white grid fields, write numbers from 1 to N (N = number of white "
-                   "fields in a row/column)."),
-    QStringLiteral("2. In each row and each column, each number must be written exactly once."),
-    QStringLiteral("3. The numbers in the black fields are the sums of the numbers in the white "
-                   "neighbor-fields."),
-};
-
-const QStringList kHelpLines = {
-    QStringLiteral("Tallimo application help:"),
-    QString(),
-    QStringLiteral("Click the field, where you want to place a number, then click a number button "
-                   "to write it into the selected field. Use the \"Clear\" button to clear the "
-                   "selected field."),
-    QString(),
-    QStringLiteral("When you have written all your numbers, push the \"Done\" button to check the "
-                   "solution."),
-};
-
-QString AboutText()
+// The window's definition (window_definition.h) in Qt's types; its texts are plain
+// UTF-8 like the identity's.
+QString View(std::string_view text)
 {
-    return QStringLiteral("Logic game: Tallimo.") + kCrLf +
-           QStringLiteral("Fill the white grid fields with numbers from 1 to N, in a way, that the "
-                          "numbers in the colored fields are the sums of the numbers ") +
-           QStringLiteral("in the white neighbor-fields.") + kCrLf + kCrLf +
-           IdentityText(identity::kVersionLine) + kCrLf +
-           QStringLiteral("See also: Source and copyright.");
+    return IdentityText(text);
 }
+
+QRect ToQRect(const window::TRect &box)
+{
+    return {box.left, box.top, box.width, box.height};
+}
+
+const QString kTitle = View(window::kTitle);
 
 QFont PixelFont(const QFont &base, int pixelHeight, bool bold)
 {
@@ -88,6 +61,41 @@ QFont PixelFont(const QFont &base, int pixelHeight, bool bold)
 }
 
 using THandler = void (TfTallimo::*)();
+
+// The handler of every control and menu item that has one, by its name.
+struct TNamedHandler {
+    std::string_view name;
+    // cppcheck-suppress unusedStructMember ; read through HandlerOf's find_if
+    THandler handler;
+};
+
+const std::array kHandlers = {
+    TNamedHandler{"btShow", &TfTallimo::btShowClick},
+    TNamedHandler{"btDone", &TfTallimo::btDoneClick},
+    TNamedHandler{"bt1", &TfTallimo::bt1Click},
+    TNamedHandler{"bt2", &TfTallimo::bt2Click},
+    TNamedHandler{"bt3", &TfTallimo::bt3Click},
+    TNamedHandler{"bt4", &TfTallimo::bt4Click},
+    TNamedHandler{"btClear", &TfTallimo::btClearClick},
+    TNamedHandler{"btClearAll", &TfTallimo::btClearAllClick},
+    TNamedHandler{"mPuzzleNew", &TfTallimo::mPuzzleNewClick},
+    TNamedHandler{"mPuzzleExit", &TfTallimo::mPuzzleExitClick},
+    TNamedHandler{"mOptionsSize4", &TfTallimo::mOptionsSize4Click},
+    TNamedHandler{"mOptionsSize5", &TfTallimo::mOptionsSize5Click},
+    TNamedHandler{"mOptionsSize6", &TfTallimo::mOptionsSize6Click},
+    TNamedHandler{"mOptionsLevel1", &TfTallimo::mOptionsLevel1Click},
+    TNamedHandler{"mOptionsLevel2", &TfTallimo::mOptionsLevel2Click},
+    TNamedHandler{"mHelpCopyright", &TfTallimo::mHelpCopyrightClick},
+    TNamedHandler{"mHelpWebsite", &TfTallimo::mHelpWebsiteClick},
+    TNamedHandler{"mHelpAbout", &TfTallimo::mHelpAboutClick},
+};
+
+THandler HandlerOf(std::string_view name)
+{
+    const auto *entry = std::find_if(kHandlers.begin(), kHandlers.end(),
+                                     [name](const TNamedHandler &e) { return e.name == name; });
+    return entry == kHandlers.end() ? nullptr : entry->handler;
+}
 
 // clang-format off
 #define TALLIMO_FIELD_ROW(r)                                                                       \
@@ -105,13 +113,13 @@ const std::array<std::array<THandler, kMaxSize>, kMaxSize> kFieldClicks = {
 #undef TALLIMO_FIELD_ROW
 
 // A read-only cream memo that wraps at its width and takes neither focus nor input.
-QPlainTextEdit *CreateMemo(QWidget *client, const char *name, const QStringList &lines,
+QPlainTextEdit *CreateMemo(QWidget *client, const QString &name, const QString &text,
                            const QRect &geometry)
 {
     auto *memo = new TMemo(client);
-    memo->setObjectName(QLatin1String(name));
+    memo->setObjectName(name);
     memo->setGeometry(geometry);
-    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    memo->setPlainText(text);
     memo->setReadOnly(true);
     memo->setTextInteractionFlags(Qt::NoTextInteraction);
     memo->setFocusPolicy(Qt::NoFocus);
@@ -135,7 +143,7 @@ TfTallimo::TfTallimo(QWidget *parent)
                               Qt::WindowCloseButtonHint)
 {
     InstallAccessibleInterfaces();
-    setObjectName(QStringLiteral("fTallimo"));
+    setObjectName(View(window::kName));
     setWindowTitle(kTitle);
     showMessage = [this](const QString &title, const QString &text) {
         ShowInformation(title, text);
@@ -143,7 +151,7 @@ TfTallimo::TfTallimo(QWidget *parent)
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFont(PixelFont(font(), kFontHeight, false));
+    client->setFont(PixelFont(font(), window::kFontHeight, false));
     setCentralWidget(client);
     CreateControls(client);
     CreateMenu();
@@ -165,8 +173,8 @@ void TfTallimo::PlaceOnScreen()
     // monitor's top-left corner; X11 counts from the corner of all monitors together.
     QScreen *primary = QGuiApplication::primaryScreen();
     setScreen(primary);
-    const QSize client(kClientWidth, menuBar()->height() + kClientHeight);
-    const QRect designed(primary->geometry().topLeft() + QPoint(kLeft, kTop),
+    const QSize client(window::kClientWidth, menuBar()->height() + window::kClientHeight);
+    const QRect designed(primary->geometry().topLeft() + QPoint(window::kLeft, window::kTop),
                          client.grownBy(frame));
     const QRect inner = FitToArea(designed, primary->availableGeometry()).marginsRemoved(frame);
     resize(inner.size());
@@ -176,23 +184,67 @@ void TfTallimo::PlaceOnScreen()
 
 void TfTallimo::CreateControls(QWidget *client)
 {
-    StaticText1 = new QLabel(QStringLiteral("Logic game: Tallimo."), client);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setGeometry(317, 6, 406, 30);
-    StaticText1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    StaticText1->setFont(PixelFont(client->font(), kTitleHeight, true));
+    std::vector<std::pair<int, QPushButton *>> tabStops;
+    for (const window::TControl &control : window::kControls) {
+        if (control.name == window::kBoardBefore)
+            CreateBoard(client);
+        const QString name = View(control.name);
+        const QRect box = ToQRect(control.box);
+        switch (control.kind) {
+        case window::TKind::StaticText: {
+            auto *label = new QLabel(View(control.text), client);
+            label->setObjectName(name);
+            label->setGeometry(box);
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            label->setFont(PixelFont(client->font(), control.fontHeight, control.bold));
+            break;
+        }
+        case window::TKind::Memo:
+            CreateMemo(client, name, View(control.text), box);
+            break;
+        case window::TKind::Button: {
+            QPushButton *button =
+                CreateButton(client, name, View(control.text), box, HandlerOf(control.name));
+            // A button outside the tab order takes the focus only when clicked.
+            if (control.tabOrder < 0)
+                button->setFocusPolicy(Qt::ClickFocus);
+            else
+                tabStops.emplace_back(control.tabOrder, button);
+            break;
+        }
+        }
+    }
 
-    edRules = CreateMemo(client, "edRules", kRulesLines, QRect(8, 51, 1025, 130));
+    StaticText1 = client->findChild<QLabel *>(QStringLiteral("StaticText1"));
+    edRules = client->findChild<QPlainTextEdit *>(QStringLiteral("edRules"));
+    edHelp = client->findChild<QPlainTextEdit *>(QStringLiteral("edHelp"));
+    const auto button = [client](const char *name) {
+        return client->findChild<QPushButton *>(QLatin1String(name));
+    };
+    btShow = button("btShow");
+    btDone = button("btDone");
+    bt1 = button("bt1");
+    bt2 = button("bt2");
+    bt3 = button("bt3");
+    bt4 = button("bt4");
+    btClear = button("btClear");
+    btClearAll = button("btClearAll");
 
-    const QFont captionFont = PixelFont(client->font(), kCaptionHeight, true);
+    std::sort(tabStops.begin(), tabStops.end());
+    for (std::size_t k = 1; k < tabStops.size(); ++k)
+        setTabOrder(tabStops[k - 1].second, tabStops[k].second);
+    tabStops.front().second->setFocus();
+}
+
+void TfTallimo::CreateBoard(QWidget *client)
+{
+    const QFont captionFont = PixelFont(client->font(), window::kCaptionFontHeight, true);
     for (int r = 0; r < kMaxSize; ++r) {
         for (int c = 0; c < kMaxSize; ++c) {
             const QString digits = QString::number(r) + QString::number(c);
-            const int left = 8 + kFieldPitch * c;
-            const int top = 200 + kFieldPitch * r;
             auto *shape = new TFieldShape(client);
             shape->setObjectName(QStringLiteral("shGrid") + digits);
-            shape->setGeometry(left, top, kFieldPitch, kFieldPitch);
+            shape->setGeometry(ToQRect(window::ShapeBox(r, c)));
             shGrid[r][c] = shape;
         }
     }
@@ -202,48 +254,20 @@ void TfTallimo::CreateControls(QWidget *client)
             const QString digits = QString::number(r) + QString::number(c);
             auto *caption = new TFieldCaption(client);
             caption->setObjectName(QStringLiteral("laGrid") + digits);
-            caption->setGeometry(8 + kFieldPitch * c, 210 + kFieldPitch * r, 60, 40);
+            caption->setGeometry(ToQRect(window::CaptionBox(r, c)));
             caption->setFont(captionFont);
-            caption->setText(QStringLiteral("1"));
+            caption->setText(View(window::kCaptionText));
             connect(caption, &TFieldCaption::clicked, this, kFieldClicks[r][c]);
             laGrid[r][c] = caption;
         }
     }
-
-    edHelp = CreateMemo(client, "edHelp", kHelpLines, QRect(400, 200, 633, 176));
-
-    btShow = CreateButton(client, "btShow", QStringLiteral("Show"), QRect(939, 529, 94, 31),
-                          &TfTallimo::btShowClick);
-    btShow->setFocusPolicy(Qt::ClickFocus);
-    btDone = CreateButton(client, "btDone", QStringLiteral("Done"), QRect(820, 529, 94, 31),
-                          &TfTallimo::btDoneClick);
-    bt1 = CreateButton(client, "bt1", QStringLiteral("1"), QRect(400, 395, 31, 31),
-                       &TfTallimo::bt1Click);
-    bt2 = CreateButton(client, "bt2", QStringLiteral("2"), QRect(460, 395, 31, 31),
-                       &TfTallimo::bt2Click);
-    bt3 = CreateButton(client, "bt3", QStringLiteral("3"), QRect(520, 395, 31, 31),
-                       &TfTallimo::bt3Click);
-    bt4 = CreateButton(client, "bt4", QStringLiteral("4"), QRect(580, 395, 31, 31),
-                       &TfTallimo::bt4Click);
-    btClear = CreateButton(client, "btClear", QStringLiteral("Clear"), QRect(939, 395, 94, 31),
-                           &TfTallimo::btClearClick);
-    btClearAll = CreateButton(client, "btClearAll", QStringLiteral("Clear all"),
-                              QRect(939, 480, 94, 31), &TfTallimo::btClearAllClick);
-
-    setTabOrder(btDone, bt1);
-    setTabOrder(bt1, bt2);
-    setTabOrder(bt2, bt3);
-    setTabOrder(bt3, bt4);
-    setTabOrder(bt4, btClear);
-    setTabOrder(btClear, btClearAll);
-    btDone->setFocus();
 }
 
-QPushButton *TfTallimo::CreateButton(QWidget *client, const char *name, const QString &text,
+QPushButton *TfTallimo::CreateButton(QWidget *client, const QString &name, const QString &text,
                                      const QRect &geometry, void (TfTallimo::*handler)())
 {
     auto *button = new QPushButton(text, client);
-    button->setObjectName(QLatin1String(name));
+    button->setObjectName(name);
     button->setGeometry(geometry);
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::StrongFocus);
@@ -257,57 +281,53 @@ void TfTallimo::CreateMenu()
     mMenu->setObjectName(QStringLiteral("mMenu"));
     mMenu->setNativeMenuBar(false);
 
-    const auto addMenu = [mMenu](const char *name, const QString &title) {
-        QMenu *menu = mMenu->addMenu(title);
-        menu->setObjectName(QLatin1String(name));
-        menu->menuAction()->setObjectName(QLatin1String(name));
-        return menu;
+    // In the definition's order: a menu of the bar, a submenu of the menu before it
+    // (the next entry lies deeper), a separator or an item.
+    QMenu *menu = nullptr;
+    QMenu *submenu = nullptr;
+    for (std::size_t k = 0; k < window::kMenu.size(); ++k) {
+        const window::TMenuItem &item = window::kMenu[k];
+        const QString name = View(item.name);
+        const QString caption = item.name == window::kWebsiteItem
+                                    ? QString::fromStdString(window::WebsiteCaption())
+                                    : View(item.caption);
+        const bool opensSubmenu =
+            k + 1 < window::kMenu.size() && window::kMenu[k + 1].depth > item.depth;
+        if (item.depth == 0) {
+            menu = mMenu->addMenu(caption);
+            menu->setObjectName(name);
+            menu->menuAction()->setObjectName(name);
+            continue;
+        }
+        QMenu *parent = item.depth == 1 ? menu : submenu;
+        if (item.separator) {
+            parent->addSeparator()->setObjectName(name);
+        } else if (opensSubmenu) {
+            submenu = parent->addMenu(caption);
+            submenu->setObjectName(name);
+            submenu->menuAction()->setObjectName(name);
+        } else {
+            QAction *action = parent->addAction(caption);
+            action->setObjectName(name);
+            action->setCheckable(item.checkable);
+            connect(action, &QAction::triggered, this, HandlerOf(item.name));
+        }
+    }
+
+    const auto action = [mMenu](const char *name) {
+        return mMenu->findChild<QAction *>(QLatin1String(name));
     };
-    const auto addItem = [this](QMenu *menu, const char *name, const QString &text,
-                                void (TfTallimo::*handler)(), bool checkable = false) {
-        QAction *action = menu->addAction(text);
-        action->setObjectName(QLatin1String(name));
-        action->setCheckable(checkable);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-
-    QMenu *mPuzzle = addMenu("mPuzzle", QStringLiteral("Puzzle"));
-    mPuzzleNew = addItem(mPuzzle, "mPuzzleNew", QStringLiteral("New"), &TfTallimo::mPuzzleNewClick);
-    addItem(mPuzzle, "mPuzzleExit", QStringLiteral("Exit"), &TfTallimo::mPuzzleExitClick);
-
-    QMenu *mOptions = addMenu("mOptions", QStringLiteral("Options"));
-    QMenu *mOptionsSize = mOptions->addMenu(QStringLiteral("Puzzle size"));
-    mOptionsSize->setObjectName(QStringLiteral("mOptionsSize"));
-    mOptionsSize->menuAction()->setObjectName(QStringLiteral("mOptionsSize"));
-    mOptionsSize4 = addItem(mOptionsSize, "mOptionsSize4", QStringLiteral("4 x 4"),
-                            &TfTallimo::mOptionsSize4Click, true);
-    mOptionsSize5 = addItem(mOptionsSize, "mOptionsSize5", QStringLiteral("5 x 5"),
-                            &TfTallimo::mOptionsSize5Click, true);
-    mOptionsSize6 = addItem(mOptionsSize, "mOptionsSize6", QStringLiteral("6 x 6"),
-                            &TfTallimo::mOptionsSize6Click, true);
-    QMenu *mOptionsLevel = mOptions->addMenu(QStringLiteral("Difficulty"));
-    mOptionsLevel->setObjectName(QStringLiteral("mOptionsLevel"));
-    mOptionsLevel->menuAction()->setObjectName(QStringLiteral("mOptionsLevel"));
-    mOptionsLevel1 = addItem(mOptionsLevel, "mOptionsLevel1", QStringLiteral("Level 1"),
-                             &TfTallimo::mOptionsLevel1Click, true);
-    mOptionsLevel2 = addItem(mOptionsLevel, "mOptionsLevel2", QStringLiteral("Level 2"),
-                             &TfTallimo::mOptionsLevel2Click, true);
-
-    QMenu *mHelp = addMenu("mHelp", QStringLiteral("Help"));
-    addItem(mHelp, "mHelpCopyright", QStringLiteral("Source and copyright"),
-            &TfTallimo::mHelpCopyrightClick);
-    addItem(mHelp, "mHelpWebsite",
-            QLatin1Char('"') + IdentityText(identity::kWebsiteTitle) + QStringLiteral("\" website"),
-            &TfTallimo::mHelpWebsiteClick);
-    mHelp->addSeparator()->setObjectName(QStringLiteral("MenuItem1"));
-    addItem(mHelp, "mHelpAbout", QStringLiteral("About"), &TfTallimo::mHelpAboutClick);
+    mPuzzleNew = action("mPuzzleNew");
+    mOptionsSize4 = action("mOptionsSize4");
+    mOptionsSize5 = action("mOptionsSize5");
+    mOptionsSize6 = action("mOptionsSize6");
+    mOptionsLevel1 = action("mOptionsLevel1");
+    mOptionsLevel2 = action("mOptionsLevel2");
 
     // The designed 25 px, or more where the desktop's menu font needs it: a bar too low
     // for its items moves every one of them into its extension button. The window
     // grows with the bar instead, so the client area keeps its designed size.
-    mMenu->setFixedHeight(std::max(kMenuHeight, mMenu->sizeHint().height()));
-
+    mMenu->setFixedHeight(std::max(window::kMenuHeight, mMenu->sizeHint().height()));
     ShowMarks();
 }
 
@@ -399,7 +419,7 @@ void TfTallimo::mHelpWebsiteClick()
 
 void TfTallimo::mHelpAboutClick()
 {
-    showMessage(QStringLiteral("About \"Tallimo\""), AboutText());
+    showMessage(View(window::kAboutTitle), QString::fromStdString(window::AboutText()));
 }
 
 void TfTallimo::laGridClick(int r, int c)

@@ -75,8 +75,9 @@ protected:
 private:
     void PlaceOnScreen();
     void CreateControls(QWidget *client);
+    void CreateBoard(QWidget *client);
     void CreateMenu();
-    QPushButton *CreateButton(QWidget *client, const char *name, const QString &text,
+    QPushButton *CreateButton(QWidget *client, const QString &name, const QString &text,
                               const QRect &geometry, void (TfTallimo::*handler)());
 
     void laGridClick(int r, int c);

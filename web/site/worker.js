@@ -1,0 +1,79 @@
+// The game's worker: loads the game compiled to WebAssembly and answers the page's
+// events with the game's state. New may search for a while; here it blocks only
+// this worker, never the page.
+'use strict';
+
+// Threads need a cross-origin isolated page (SharedArrayBuffer); elsewhere the
+// single-thread build gives the same puzzles.
+const threaded = self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
+const build = threaded ? 'tallimo-mt.js' : 'tallimo-st.js';
+importScripts(build);
+
+let game = null;
+let module = null;
+const queue = [];
+let loading = null;
+
+function load() {
+  // The search threads load this same script, named here because this worker's own
+  // address is not the module's.
+  loading = TallimoModule({mainScriptUrlOrBlob: build}).then((instance) => {
+    module = instance;
+  });
+  return loading;
+}
+
+function answer(message) {
+  switch (message.type) {
+  case 'start': {
+    const workers = threaded ? Math.max(1, navigator.hardwareConcurrency || 1) : 1;
+    game = new module.TWebGame(message.seed, workers);
+    game.command('mPuzzleNew');
+    return {definition: module.definition(), state: game.state(), threads: threaded,
+            workers: game.workers()};
+  }
+  case 'command':
+    if (!game.command(message.name))
+      throw new Error('no command ' + message.name);
+    return {state: game.state()};
+  case 'field':
+    game.laGridClick(message.r, message.c);
+    return {state: game.state()};
+  case 'done':
+    return {verdict: game.btDoneClick(), state: game.state()};
+  case 'doneClosed':
+    game.btDoneBoxClosed();
+    return {state: game.state()};
+  case 'puzzle':
+    return {aPuzzle: game.aPuzzle()};
+  case 'bench':
+    return game.bench(message.size, message.numbers, message.puzzles, message.seed);
+  default:
+    throw new Error('no message ' + message.type);
+  }
+}
+
+function handle(message) {
+  let reply;
+  try {
+    reply = answer(message);
+  } catch (error) {
+    reply = {error: String(error)};
+  }
+  reply.id = message.id;
+  postMessage(reply);
+}
+
+// Messages that come while the module loads wait for it, in order.
+onmessage = (event) => {
+  if (module) {
+    handle(event.data);
+    return;
+  }
+  queue.push(event.data);
+  (loading || load()).then(() => {
+    while (queue.length > 0)
+      handle(queue.shift());
+  });
+};
+load();

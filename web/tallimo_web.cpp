@@ -1,0 +1,295 @@
+// The web edition's binding: the game control's commands and state for the page's
+// worker, and the window's definition for the page to build itself from. It
+// decides nothing either; the game control does.
+
+#include "check.h"
+#include "color.h"
+#include "field_name.h"
+#include "game_control.h"
+#include "generator.h"
+#include "search_pool.h"
+#include "tallimo_identity.h"
+#include "window_definition.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+using emscripten::val;
+using namespace tallimo;
+
+namespace {
+
+val Text(std::string_view text)
+{
+    return val(std::string(text));
+}
+
+std::string CssColor(TColor color)
+{
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string css = "#";
+    for (const int part : {RedOf(color), GreenOf(color), BlueOf(color)}) {
+        css += kDigits[static_cast<std::size_t>(part) >> 4U];
+        css += kDigits[static_cast<std::size_t>(part) & 15U];
+    }
+    return css;
+}
+
+val Box(const window::TRect &rect)
+{
+    val box = val::object();
+    box.set("left", rect.left);
+    box.set("top", rect.top);
+    box.set("width", rect.width);
+    box.set("height", rect.height);
+    return box;
+}
+
+std::string_view KindName(window::TKind kind)
+{
+    switch (kind) {
+    case window::TKind::StaticText:
+        return "static";
+    case window::TKind::Memo:
+        return "memo";
+    case window::TKind::Button:
+        return "button";
+    }
+    return "";
+}
+
+val Controls()
+{
+    val controls = val::array();
+    for (const window::TControl &control : window::kControls) {
+        val item = val::object();
+        item.set("name", Text(control.name));
+        item.set("kind", Text(KindName(control.kind)));
+        item.set("box", Box(control.box));
+        item.set("text", Text(control.text));
+        item.set("fontHeight", control.fontHeight);
+        item.set("bold", control.bold);
+        item.set("tabOrder", control.tabOrder);
+        controls.call<void>("push", item);
+    }
+    return controls;
+}
+
+val Fields()
+{
+    val fields = val::array();
+    for (int r = 0; r < kMaxSize; ++r) {
+        for (int c = 0; c < kMaxSize; ++c) {
+            const std::string digits = std::to_string(r) + std::to_string(c);
+            val field = val::object();
+            field.set("row", r);
+            field.set("column", c);
+            field.set("shape", Text("shGrid" + digits));
+            field.set("caption", Text("laGrid" + digits));
+            field.set("shapeBox", Box(window::ShapeBox(r, c)));
+            field.set("captionBox", Box(window::CaptionBox(r, c)));
+            fields.call<void>("push", field);
+        }
+    }
+    return fields;
+}
+
+val Menu()
+{
+    val menu = val::array();
+    for (const window::TMenuItem &entry : window::kMenu) {
+        val item = val::object();
+        item.set("name", Text(entry.name));
+        item.set("depth", entry.depth);
+        item.set("caption", entry.name == window::kWebsiteItem ? Text(window::WebsiteCaption())
+                                                               : Text(entry.caption));
+        item.set("checkable", entry.checkable);
+        item.set("separator", entry.separator);
+        menu.call<void>("push", item);
+    }
+    return menu;
+}
+
+// The window's definition and texts, as the page builds the window from them.
+val Definition()
+{
+    val definition = val::object();
+    val window = val::object();
+    window.set("name", Text(window::kName));
+    window.set("title", Text(window::kTitle));
+    window.set("width", window::kClientWidth);
+    window.set("clientHeight", window::kClientHeight);
+    window.set("menuHeight", window::kMenuHeight);
+    window.set("fontHeight", window::kFontHeight);
+    window.set("memoColor", Text(CssColor(clCream)));
+    definition.set("window", window);
+    definition.set("controls", Controls());
+    definition.set("boardBefore", Text(window::kBoardBefore));
+    definition.set("fields", Fields());
+    val caption = val::object();
+    caption.set("fontHeight", window::kCaptionFontHeight);
+    caption.set("text", Text(window::kCaptionText));
+    definition.set("caption", caption);
+    definition.set("menu", Menu());
+    val texts = val::object();
+    texts.set("aboutTitle", Text(window::kAboutTitle));
+    texts.set("about", Text(window::AboutText()));
+    texts.set("copyright", Text(identity::kCopyrightText));
+    texts.set("websiteUrl", Text(identity::kWebsiteUrl));
+    definition.set("texts", texts);
+    return definition;
+}
+
+// The game control with the events the page routes to it.
+class TWebGame {
+public:
+    // The seed is the clock's milliseconds, which a double holds exactly.
+    TWebGame(double seed, unsigned workers)
+    {
+        game_.pool = std::make_shared<TSearchPool>(workers);
+        game_.FormCreate(static_cast<std::uint64_t>(seed));
+    }
+
+    unsigned workers() const { return game_.pool->Workers(); }
+
+    // Menu items and buttons by their names; false for a name that is none of them.
+    bool command(const std::string &name)
+    {
+        if (name == "mPuzzleNew")
+            game_.mPuzzleNewClick();
+        else if (name == "mOptionsSize4")
+            game_.mOptionsSize4Click();
+        else if (name == "mOptionsSize5")
+            game_.mOptionsSize5Click();
+        else if (name == "mOptionsSize6")
+            game_.mOptionsSize6Click();
+        else if (name == "mOptionsLevel1")
+            game_.mOptionsLevel1Click();
+        else if (name == "mOptionsLevel2")
+            game_.mOptionsLevel2Click();
+        else if (name == "bt1" || name == "bt2" || name == "bt3" || name == "bt4")
+            game_.btNumberClick(name.substr(2));
+        else if (name == "btClear")
+            game_.btNumberClick("");
+        else if (name == "btClearAll")
+            game_.btClearAllClick();
+        else if (name == "btShow")
+            game_.btShowClick();
+        else
+            return false;
+        return true;
+    }
+
+    void laGridClick(int r, int c)
+    {
+        if (r >= 0 && r < kMaxSize && c >= 0 && c < kMaxSize)
+            game_.laGridClick(r, c);
+    }
+
+    // Done up to its box: the text to show. The commands switch in btDoneBoxClosed.
+    std::string btDoneClick()
+    {
+        if (!game_.commands.Done)
+            return "";
+        verdict_ = game_.btDoneClick();
+        return verdict_.Text;
+    }
+
+    void btDoneBoxClosed() { game_.btDoneBoxClosed(verdict_); }
+
+    // Everything the window shows of the game.
+    val state() const
+    {
+        val fields = val::array();
+        for (int r = 0; r < kMaxSize; ++r) {
+            for (int c = 0; c < kMaxSize; ++c) {
+                const TShape &shape = game_.board.shGrid[r][c];
+                const TCaption &caption = game_.board.laGrid[r][c];
+                val field = val::object();
+                field.set("shapeVisible", shape.Visible);
+                field.set("fill", Text(CssColor(shape.BrushColor)));
+                field.set("captionVisible", caption.Visible);
+                field.set("text", Text(caption.Caption));
+                field.set("color", Text(CssColor(caption.FontColor)));
+                field.set("name", Text(FieldAccessibleName(game_.board, r, c)));
+                fields.call<void>("push", field);
+            }
+        }
+        val state = val::object();
+        state.set("fields", fields);
+        val commands = val::object();
+        commands.set("btDone", game_.commands.Done);
+        commands.set("btClearAll", game_.commands.ClearAll);
+        commands.set("btShow", game_.commands.Show);
+        state.set("enabled", commands);
+        val marks = val::object();
+        marks.set("mOptionsSize4", game_.marks.Size4);
+        marks.set("mOptionsSize5", game_.marks.Size5);
+        marks.set("mOptionsSize6", game_.marks.Size6);
+        marks.set("mOptionsLevel1", game_.marks.Level1);
+        marks.set("mOptionsLevel2", game_.marks.Level2);
+        state.set("checked", marks);
+        return state;
+    }
+
+    // For tests only: the loaded puzzle, the solution's numbers and the black
+    // fields' sums, row by row over the fields in use.
+    val aPuzzle() const
+    {
+        val rows = val::array();
+        for (int r = 0; r < game_.iSize; ++r) {
+            val row = val::array();
+            for (int c = 0; c < game_.iSize; ++c)
+                row.call<void>("push", game_.aPuzzle[r][c]);
+            rows.call<void>("push", row);
+        }
+        return rows;
+    }
+
+    // For the benchmark: New's search for `puzzles` puzzles of one size and N from
+    // one seeded sequence, as the native benchmark runs it.
+    val bench(int size, int numbers, int puzzles, double seed)
+    {
+        TRandom random(static_cast<std::uint64_t>(seed));
+        TPuzzle puzzle{};
+        double attempts = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < puzzles; ++k) {
+            attempts += static_cast<double>(game_.pool->Fill(puzzle, numbers, size, random));
+            ComputeSums(puzzle, size);
+        }
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - start;
+        val result = val::object();
+        result.set("ms", elapsed.count());
+        result.set("attempts", attempts);
+        return result;
+    }
+
+private:
+    TGameControl game_;
+    TVerdict verdict_;
+};
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(tallimo)
+{
+    emscripten::function("definition", &Definition);
+    emscripten::class_<TWebGame>("TWebGame")
+        .constructor<double, unsigned>()
+        .function("workers", &TWebGame::workers)
+        .function("command", &TWebGame::command)
+        .function("laGridClick", &TWebGame::laGridClick)
+        .function("btDoneClick", &TWebGame::btDoneClick)
+        .function("btDoneBoxClosed", &TWebGame::btDoneBoxClosed)
+        .function("state", &TWebGame::state)
+        .function("aPuzzle", &TWebGame::aPuzzle)
+        .function("bench", &TWebGame::bench);
+}
