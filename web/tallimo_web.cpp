@@ -150,13 +150,13 @@ val Definition()
 class TWebGame {
 public:
     // The seed is the clock's milliseconds, which a double holds exactly.
-    TWebGame(double seed, unsigned workers)
+    TWebGame(double seed, unsigned workers) : workers_(workers)
     {
         game_.pool = std::make_shared<TSearchPool>(workers);
         game_.FormCreate(static_cast<std::uint64_t>(seed));
     }
 
-    unsigned workers() const { return game_.pool->Workers(); }
+    unsigned workers() const { return workers_; }
 
     // Menu items and buttons by their names; false for a name that is none of them.
     bool command(const std::string &name)
@@ -273,6 +273,7 @@ public:
     }
 
 private:
+    unsigned workers_; // the search's, as the page asked for them
     TGameControl game_;
     TVerdict verdict_;
 };

@@ -1,5 +1,6 @@
 #include "window_placement.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <windows.h>
@@ -14,8 +15,11 @@
 // manager knows which part is seen; where it does not answer, all of the frame is.
 QMargins VisibleFrameMargins(const QWidget &window)
 {
-    // Asking for the handle any sooner would make the window.
-    if (!window.testAttribute(Qt::WA_WState_Created))
+    // Asking for the handle any sooner would make the window. Only Qt's Windows plugin
+    // hands out window handles: another's (offscreen, in the tests) are numbers of its
+    // own, which may name some other process's window.
+    if (!window.testAttribute(Qt::WA_WState_Created) ||
+        QGuiApplication::platformName() != QLatin1String("windows"))
         return QtFrameMargins(window);
     const auto handle = reinterpret_cast<HWND>(window.winId());
     RECT seen;
