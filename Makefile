@@ -91,12 +91,14 @@ serve-web: web
 # The web edition played in headless Chromium; the native generator, built here,
 # gives the puzzles that the page must give for the same seeds.
 test-web: web configure
+	@scripts/install-deps web-test
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_web_reference
 	$(DEBIAN_PYTHON) tests/web/test_web.py --site $(WEB_BUILD_DIR)/site \
 		--reference $(BUILD_DIR)/tests/web/tallimo_web_reference
 
 # New per size and N in headless Chromium, both builds, beside the native benchmark.
 bench-web: web configure
+	@scripts/install-deps web-test
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_bench
 	$(DEBIAN_PYTHON) bench/web_bench.py --site $(WEB_BUILD_DIR)/site \
 		--native $(BUILD_DIR)/bench/tallimo_bench
@@ -116,6 +118,6 @@ run: deps
 	@$(BUILD_DIR)/src/ui/tallimo
 
 clean:
+	@git worktree remove --force build-bench/base-src 2>/dev/null || true # bench-compare's
 	rm -rf $(BUILD_DIR) build-debug build-sanitize build-tsan build-bench $(WINDOWS_BUILD_DIR) \
 	    $(WEB_BUILD_DIR)
-	@git worktree prune 2>/dev/null || true # forgets bench-compare's worktree

@@ -14,6 +14,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -146,13 +147,20 @@ val Definition()
     return definition;
 }
 
+// As many search threads as the threaded build starts; the single-thread build has one.
+#ifdef TALLIMO_WEB_MAX_WORKERS
+constexpr unsigned kMaxWorkers = TALLIMO_WEB_MAX_WORKERS;
+#else
+constexpr unsigned kMaxWorkers = 1;
+#endif
+
 // The game control with the events the page routes to it.
 class TWebGame {
 public:
     // The seed is the clock's milliseconds, which a double holds exactly.
-    TWebGame(double seed, unsigned workers) : workers_(workers)
+    TWebGame(double seed, unsigned workers) : workers_(std::min(workers, kMaxWorkers))
     {
-        game_.pool = std::make_shared<TSearchPool>(workers);
+        game_.pool = std::make_shared<TSearchPool>(workers_);
         game_.FormCreate(static_cast<std::uint64_t>(seed));
     }
 

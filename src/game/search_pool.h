@@ -13,10 +13,11 @@
 // chunk's end by the committer. The first true success is replayed as FillPuzzle
 // replays it, which writes the board and leaves the source where it would be.
 //
-// No thread is waited for. A chunk behind which `overtaken` walked chunks wait is
-// committed without its walk, the committer walking the true chain through it; and
-// each search has state of its own, so a thread that wakes late inside a search
-// that has ended drops what it found and holds up no later search.
+// No thread paused in a chunk's walk is waited for. A chunk behind which `overtaken`
+// walked chunks wait is committed without its walk, the committer walking the true
+// chain through it; and each search has state of its own, so a thread that wakes late
+// inside a search that has ended drops what it found and holds up no later search.
+// A thread paused while it commits still holds up the search it commits for.
 
 #include "puzzle.h"
 #include "random.h"

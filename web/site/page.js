@@ -295,8 +295,13 @@
     // A row of hidden fields is no row of the board.
     for (const row of new Set(fields.map((f) => f.row)))
       row.hidden = fields.every((f) => f.row !== row || f.shape.hidden);
+    const focused = document.activeElement;
     for (const [name, enabled] of Object.entries(state.enabled))
       controls.get(name).disabled = !enabled;
+    // A button disabled while it has the focus hands it on along the tab order, as the
+    // window's toolkit does (Done, after its verdict, to the 1 button).
+    if (focused && focused.disabled)
+      focusNextStop(focused, 1);
     for (const [name, checked] of Object.entries(state.checked))
       menuItems.get(name).setAttribute('aria-checked', String(checked));
     if (testing)
@@ -308,8 +313,10 @@
   // Handlers still running, for tests that wait until the page is idle; one that
   // waits for a box to be closed counts only once the box is closed.
   let running = 0;
+  let played = false; // whether the player has done anything yet
   function tracked(handler) {
     return async (...args) => {
+      played = true;
       ++running;
       try {
         return await handler(...args);
@@ -433,15 +440,23 @@
     if (event.key !== 'Tab')
       return;
     event.preventDefault();
-    const stops = tabStops.map((stop) => stop.node).filter((node) => !node.disabled);
-    if (stops.length === 0)
-      return;
-    const at = stops.indexOf(document.activeElement);
-    const step = event.shiftKey ? -1 : 1;
-    const next = at < 0 ? (event.shiftKey ? stops.length - 1 : 0)
-                        : (at + step + stops.length) % stops.length;
-    stops[next].focus();
+    focusNextStop(document.activeElement, event.shiftKey ? -1 : 1);
   }, true);
+
+  // The enabled tab stop after (step 1) or before (-1) the given element, wrapping
+  // around; the first or last one from an element that is no tab stop.
+  function focusNextStop(from, step) {
+    const all = tabStops.map((stop) => stop.node);
+    const at = all.indexOf(from);
+    for (let k = 1; k <= all.length; ++k) {
+      const index = at < 0 ? (step > 0 ? k - 1 : all.length - k)
+                           : (at + step * k + all.length * k) % all.length;
+      if (!all[index].disabled) {
+        all[index].focus();
+        return;
+      }
+    }
+  }
 
   // ---- Fitting the viewport ----
 
@@ -494,13 +509,14 @@
 
   // Offline after one visit: the service worker keeps the page and, once the game
   // runs, the build it runs. When a new version takes over from an old one, the page
-  // loads again from the new version.
+  // loads again from the new version, unless the player has begun: then the new
+  // version comes with the next visit, and the game on the board stays.
   function registerServiceWorker(started) {
     if (!('serviceWorker' in navigator))
       return;
     const hadController = navigator.serviceWorker.controller !== null;
     navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (hadController)
+      if (hadController && !played)
         location.reload();
     });
     navigator.serviceWorker.register('sw.js').catch(() => {});

@@ -5,8 +5,8 @@
 
 // Threads need a cross-origin isolated page (SharedArrayBuffer); elsewhere the
 // single-thread build gives the same puzzles.
-const threaded = self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
-const build = threaded ? 'tallimo-mt.js' : 'tallimo-st.js';
+let threaded = self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
+let build = threaded ? 'tallimo-mt.js' : 'tallimo-st.js';
 importScripts(build);
 
 let game = null;
@@ -17,7 +17,17 @@ let loading = null;
 function load() {
   // The search threads load this same script, named here because this worker's own
   // address is not the module's.
-  loading = TallimoModule({mainScriptUrlOrBlob: build}).then((instance) => {
+  const start = () => TallimoModule({mainScriptUrlOrBlob: build});
+  // An isolated page may still be refused the threaded build's shared memory or its
+  // threads; the single-thread build plays the same game.
+  loading = Promise.resolve().then(start).catch((error) => {
+    if (!threaded)
+      throw error;
+    threaded = false;
+    build = 'tallimo-st.js';
+    importScripts(build);
+    return start();
+  }).then((instance) => {
     module = instance;
   });
   return loading;
@@ -74,6 +84,9 @@ onmessage = (event) => {
   (loading || load()).then(() => {
     while (queue.length > 0)
       handle(queue.shift());
+  }, (error) => {
+    while (queue.length > 0)
+      postMessage({id: queue.shift().id, error: String(error)});
   });
 };
 load();
