@@ -7,15 +7,15 @@ thread of this process, isolated or not.
 
 import base64
 import contextlib
-import importlib.machinery
-import importlib.util
 import os
 import pathlib
+import runpy
 import shutil
 import struct
 import tempfile
 import threading
 import time
+import types
 import zlib
 
 from selenium import webdriver
@@ -25,12 +25,8 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
 def _load_serve_web():
-    path = ROOT / "scripts" / "serve-web"
-    loader = importlib.machinery.SourceFileLoader("serve_web", str(path))
-    spec = importlib.util.spec_from_loader("serve_web", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
+    """The server script's functions: it has no .py name to be imported by."""
+    return types.SimpleNamespace(**runpy.run_path(str(ROOT / "scripts" / "serve-web")))
 
 
 serve_web = _load_serve_web()
