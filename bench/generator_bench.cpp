@@ -71,7 +71,7 @@ void BM_GeneratePuzzleReference(benchmark::State &state, int size, int numbers)
 // committed without their walk.
 void BM_NewPuzzle(benchmark::State &state, int size, int numbers, unsigned workers)
 {
-    TSearchPool pool = workers == 0 ? TSearchPool(TSearchPoolSetup{UsableCpus, StartThread, {}})
+    TSearchPool pool = workers == 0 ? TSearchPool(TSearchPoolSetup{UsableCpus, StartThread})
                                     : TSearchPool(workers);
     RunGenerator(state, size, numbers, 1, [&pool](TPuzzle &aPuzzle, int n, int s, TRandom &random) {
         return pool.Fill(aPuzzle, n, s, random);

@@ -58,26 +58,15 @@ bool NumbersValid(const TBoard &board, const TValues &v, int iSize, std::int32_t
     return verdict;
 }
 
-std::int32_t WhiteNeighbourSum(const TBoard &board, const TValues &v, int iSize, int r, int c)
-{
-    std::int32_t total = 0;
-    for (int k = r - 1; k <= r + 1; ++k) {
-        for (int l = c - 1; l <= c + 1; ++l) {
-            if (k < 0 || k >= iSize || l < 0 || l >= iSize || (k == r && l == c))
-                continue;
-            if (!IsBlack(board, k, l))
-                total += v[k][l];
-        }
-    }
-    return total;
-}
-
 bool SumsValid(const TBoard &board, const TValues &v, int iSize, const TPuzzle &aPuzzle)
 {
     bool verdict = true;
     for (int r = 0; r < iSize; ++r)
         for (int c = 0; c < iSize; ++c)
-            if (IsBlack(board, r, c) && aPuzzle[r][c] != WhiteNeighbourSum(board, v, iSize, r, c))
+            if (IsBlack(board, r, c) &&
+                aPuzzle[r][c] != WhiteNeighbourSum(iSize, r, c, [&](int k, int l) {
+                    return IsBlack(board, k, l) ? 0 : v[k][l];
+                }))
                 verdict = false;
     return verdict;
 }

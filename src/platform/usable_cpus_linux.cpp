@@ -1,6 +1,7 @@
 #include "usable_cpus.h"
 
 #include "cgroup_cpus.h"
+#include "hardware_cpus.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -13,7 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace tallimo {
 
@@ -37,7 +37,7 @@ unsigned AffinityCpus()
         if (error != EINVAL)
             break;
     }
-    return std::max(std::thread::hardware_concurrency(), 1U);
+    return HardwareCpus();
 }
 
 // With the system's calls rather than a stream: a search asks at every New, and

@@ -1,14 +1,13 @@
 #include "usable_cpus.h"
 
-#include <algorithm>
-#include <thread>
+#include "hardware_cpus.h"
 
 namespace tallimo {
 
 // Where the system is not asked: every CPU of the machine.
 unsigned UsableCpus()
 {
-    return std::max(std::thread::hardware_concurrency(), 1U);
+    return HardwareCpus();
 }
 
 } // namespace tallimo

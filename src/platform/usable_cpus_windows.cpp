@@ -1,8 +1,9 @@
 #include "usable_cpus.h"
 
+#include "hardware_cpus.h"
+
 #include <windows.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <thread>
@@ -17,7 +18,7 @@ unsigned UsableCpus()
     DWORD_PTR system = 0;
     if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) != 0 && process != 0)
         return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
-    return std::max(std::thread::hardware_concurrency(), 1U);
+    return HardwareCpus();
 }
 
 } // namespace tallimo

@@ -160,7 +160,7 @@ TfTallimo::TfTallimo(QWidget *parent)
 
     // As many search workers as the CPUs this process may use, which only the
     // system can say; the first New already asks.
-    game_.pool = std::make_shared<TSearchPool>(TSearchPoolSetup{UsableCpus, StartThread, {}});
+    game_.pool = std::make_shared<TSearchPool>(TSearchPoolSetup{UsableCpus, StartThread});
     FormCreate();
 }
 

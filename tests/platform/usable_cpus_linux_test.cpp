@@ -53,7 +53,7 @@ TEST(UsableCpus, OneCpuOfAffinityStartsNoThread)
     ASSERT_TRUE(affinity.Limit(1));
     EXPECT_EQ(UsableCpus(), 1U);
 
-    TSearchPool pool(TSearchPoolSetup{UsableCpus, StartThread, {}});
+    TSearchPool pool(TSearchPoolSetup{UsableCpus, StartThread});
     TRandom random(4242), single = random;
     for (int puzzle = 0; puzzle < 5; ++puzzle) {
         TPuzzle got{}, want{};
@@ -77,7 +77,7 @@ TEST(UsableCpus, FollowsTheAffinityMask)
     const unsigned cpus = UsableCpus();
     EXPECT_GE(cpus, 1U);
     EXPECT_LE(cpus, 2U);
-    TSearchPool pool(TSearchPoolSetup{UsableCpus, StartThread, {}});
+    TSearchPool pool(TSearchPoolSetup{UsableCpus, StartThread});
     TRandom random(99);
     TPuzzle puzzle{};
     pool.Fill(puzzle, 4, 5, random);

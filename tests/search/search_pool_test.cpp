@@ -1,6 +1,7 @@
 #include "generator.h"
 #include "random.h"
 #include "search_pool.h"
+#include "search_pool_impl.h"
 
 #include <gtest/gtest.h>
 
@@ -130,25 +131,16 @@ void ExpectSameSequence(TSearchPool &pool, int size, int numbers, std::uint64_t 
     }
 }
 
-// With chunks shorter than an attempt the chains often never meet and the commit
-// walks on by itself; the counts show that this path ran.
-TEST(SearchPool, CommitWalksChunksWhoseChainsNeverMeet)
-{
-    TSearchPool pool(3);
-    ExpectSameSequence(pool, 4, 3, 404, {4});
-    const TSearchStats stats = pool.Stats();
-    EXPECT_EQ(stats.searches, 20U);
-    EXPECT_GT(stats.unmet, 0U);
-    EXPECT_GT(stats.ownAttempts, 0U);
-}
-
-// A chunk whose thread falls behind is committed without its walk. Told to do so
-// as soon as one later chunk is walked, the committers do it all the time.
-TEST(SearchPool, CommitWalksChunksWhoseThreadFellBehind)
+// Told to commit a chunk without its walk as soon as one later chunk is walked, the
+// committers may do so all the time; which chunks, the scheduler decides, and any
+// choice must give the same puzzles (chain_commit_test.cpp has every path without
+// threads).
+TEST(SearchPool, GivesTheSameSequenceWhenEveryChunkMayBeTaken)
 {
     TSearchPool pool(3);
     ExpectSameSequence(pool, 5, 2, 505, {6, 1});
-    EXPECT_GT(pool.Stats().stolen, 0U);
+    ExpectSameSequence(pool, 4, 3, 404, {4});
+    EXPECT_EQ(pool.Stats().searches, 40U);
 }
 
 // New through the pool: a sequence of puzzles per level from one source, as a run
@@ -233,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SearchPool, FollowsTheCpuCountOfEachSearch)
 {
     unsigned cpus = 4;
-    TSearchPool pool(TSearchPoolSetup{[&] { return cpus; }, StartThread, {}});
+    TSearchPool pool(TSearchPoolSetup{[&] { return cpus; }, StartThread});
     ExpectSameSequence(pool, 5, 3, 91, {64});
     EXPECT_EQ(pool.Stats().workers, 4U);
     cpus = 2;
@@ -248,6 +240,17 @@ TEST(SearchPool, FollowsTheCpuCountOfEachSearch)
 
 // Holds the first pool thread that takes a chunk until released, as a debugger or
 // a starved machine would.
+class TParking;
+
+// The pool with a hook before each chunk a pool thread walks, which the game's pool
+// does not have.
+struct TParkingHooks {
+    static TParking *parking;
+    static void BeforeChunk();
+};
+TParking *TParkingHooks::parking = nullptr;
+using TParkingPool = TBasicSearchPool<TParkingHooks>;
+
 class TParking {
 public:
     void Park()
@@ -278,6 +281,12 @@ private:
     bool released_ = false;
 };
 
+void TParkingHooks::BeforeChunk()
+{
+    if (parking != nullptr)
+        parking->Park();
+}
+
 struct ParkCase {
     const char *name;
     unsigned cpus;
@@ -294,10 +303,10 @@ TEST_P(SearchPoolParked, DelaysNoNew)
 {
     const ParkCase &t = GetParam();
     TParking parking;
+    TParkingHooks::parking = &parking;
     TSearchPoolSetup setup;
     setup.cpus = [&] { return t.cpus; };
-    setup.beforeChunk = [&] { parking.Park(); };
-    TSearchPool pool(setup);
+    TParkingPool pool(setup);
     const TSearchTuning tuning{64, t.overtaken};
 
     auto run = std::async(std::launch::async, [&] {
@@ -318,7 +327,6 @@ TEST_P(SearchPoolParked, DelaysNoNew)
     parking.Release();
     ASSERT_TRUE(done) << "a New waited for the parked thread";
     EXPECT_EQ(run.get(), 5) << "no thread was parked";
-    EXPECT_GT(pool.Stats().stolen, 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(InsideAChunk, SearchPoolParked,

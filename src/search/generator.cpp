@@ -55,12 +55,12 @@ std::uint64_t FillPuzzle(TPuzzle &aPuzzle, int numbers, int size, TRandom &rando
 {
     assert(size >= 4 && size <= kMaxSize);
     assert(numbers >= 1 && numbers <= size);
+    // Every size and N a level draws has its case: the static_assert above.
     std::uint64_t attempts = 0;
-    const bool fixed = WithFixedCase(size, numbers, [&]<int Size, int Numbers>() {
+    [[maybe_unused]] const bool fixed = WithFixedCase(size, numbers, [&]<int Size, int Numbers>() {
         attempts = FillFixed<Size, Numbers>(aPuzzle, random);
     });
-    if (!fixed)
-        attempts = detail::FillPuzzleAttempts(aPuzzle, numbers, size, random);
+    assert(fixed);
     return attempts;
 }
 

@@ -59,6 +59,18 @@ public:
     };
     TPosition State() const { return {state_, hasLow_}; }
 
+    // The source at a position taken with State(), as another process may be handed
+    // it: a waiting low half is always the low half of the current state's output.
+    static TBasicRandom At(const TPosition &position)
+    {
+        TBasicRandom random(position.state);
+        if (position.hasLow) {
+            random.low_ = static_cast<std::uint32_t>(Mix64(position.state));
+            random.hasLow_ = true;
+        }
+        return random;
+    }
+
     // The next 32 raw bits.
     std::uint32_t Next32()
     {

@@ -17,6 +17,7 @@
 #include "puzzle.h"
 #include "random.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -43,24 +44,16 @@ template <class Random> int DrawNumbers(int size, int level, Random &random)
     return range.low + random.Draw(range.high - range.low + 1);
 }
 
-// Turns every 0 into the negated sum of its positive neighbours, row-major; black
-// fields already visited are <= 0 and add nothing.
+// Turns every 0 into the negated sum of its white neighbours, row-major; black
+// fields already visited are <= 0, the others still 0, so only numbers count.
 inline void ComputeSums(TPuzzle &aPuzzle, int size)
 {
     for (int r = 0; r < size; ++r) {
         for (int c = 0; c < size; ++c) {
-            if (aPuzzle[r][c] != 0)
-                continue;
-            std::int32_t total = 0;
-            for (int k = r - 1; k <= r + 1; ++k) {
-                for (int l = c - 1; l <= c + 1; ++l) {
-                    if (k < 0 || k >= size || l < 0 || l >= size || (k == r && l == c))
-                        continue;
-                    if (aPuzzle[k][l] > 0)
-                        total += aPuzzle[k][l];
-                }
-            }
-            aPuzzle[r][c] = -total;
+            if (aPuzzle[r][c] == 0)
+                aPuzzle[r][c] = -WhiteNeighbourSum(size, r, c, [&](int k, int l) {
+                    return std::max(aPuzzle[k][l], std::int32_t{0});
+                });
         }
     }
 }

@@ -5,13 +5,8 @@
 //
 // The random source addresses any draw position at once, so the stream ahead of
 // the search is cut into chunks of draws and every worker walks the next chunk as
-// if an attempt started at its first draw, recording the attempt starts it passes.
-// Chunks are committed in stream order: the true chain of attempt starts enters a
-// chunk, is walked on by the committer until it stands exactly on a start the
-// worker recorded, and from there the worker's chain is the true one (its count,
-// where it left the chunk, its success). Chains that never meet are walked to the
-// chunk's end by the committer. The first true success is replayed as FillPuzzle
-// replays it, which writes the board and leaves the source where it would be.
+// if an attempt started at its first draw (chunk_walk.h). Chunks are committed in
+// stream order by one worker at a time, through TChainCommit (chain_commit.h).
 //
 // No thread paused in a chunk's walk is waited for. A chunk behind which `overtaken`
 // walked chunks wait is committed without its walk, the committer walking the true
@@ -19,6 +14,7 @@
 // inside a search that has ended drops what it found and holds up no later search.
 // A thread paused while it commits still holds up the search it commits for.
 
+#include "hardware_cpus.h"
 #include "puzzle.h"
 #include "random.h"
 
@@ -49,18 +45,13 @@ using TCpuCount = std::function<unsigned()>;
 // Starts `thread` running `run`: false where the system refuses a thread.
 using TThreadStart = std::function<bool(std::thread &thread, std::function<void()> run)>;
 
-// What the standard library knows, at least 1: every CPU of the machine. A front end
-// that can ask its system for the CPUs the process may use passes that instead.
-unsigned HardwareCpus();
-
 bool StartThread(std::thread &thread, std::function<void()> run);
 
+// HardwareCpus, unless a front end that can ask its system for the CPUs the process
+// may use passes that instead.
 struct TSearchPoolSetup {
     TCpuCount cpus = HardwareCpus;
     TThreadStart startThread = StartThread;
-    // For tests: runs on a pool thread (never the caller's) that has taken a chunk,
-    // before it walks it, so a test can hold a thread inside a chunk.
-    std::function<void()> beforeChunk;
 };
 
 // What the searches of one pool did, counted by the committers.
@@ -74,21 +65,28 @@ struct TSearchStats {
     unsigned threads = 0;          // started so far
 };
 
+// What a pool thread does before it walks a chunk it has taken: nothing in the game.
+// Tests instantiate the pool with hooks of their own (search_pool_impl.h) to hold a
+// thread inside a chunk, so that code never ships.
+struct TNoPoolHooks {
+    static void BeforeChunk() {}
+};
+
 // Made once; its threads start when a search first needs them and sleep between
 // searches. A search uses as many workers as the process has CPUs, its caller's
 // thread included; one CPU, or no thread that would start, is FillPuzzle itself.
 // A thread the system refuses is tried again at a later search.
-class TSearchPool {
+template <class THooks> class TBasicSearchPool {
 public:
-    explicit TSearchPool(TSearchPoolSetup setup = {});
+    explicit TBasicSearchPool(TSearchPoolSetup setup = {});
     // As many workers as given, whatever the machine has.
-    explicit TSearchPool(unsigned workers);
+    explicit TBasicSearchPool(unsigned workers);
     // Waits for the threads, also for one paused inside a search that has ended.
-    ~TSearchPool();
-    TSearchPool(const TSearchPool &) = delete;
-    TSearchPool &operator=(const TSearchPool &) = delete;
-    TSearchPool(TSearchPool &&) = delete;
-    TSearchPool &operator=(TSearchPool &&) = delete;
+    ~TBasicSearchPool();
+    TBasicSearchPool(const TBasicSearchPool &) = delete;
+    TBasicSearchPool &operator=(const TBasicSearchPool &) = delete;
+    TBasicSearchPool(TBasicSearchPool &&) = delete;
+    TBasicSearchPool &operator=(TBasicSearchPool &&) = delete;
 
     // FillPuzzle's contract and result. Calls from several threads take turns.
     std::uint64_t Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom &random);
@@ -101,6 +99,9 @@ private:
     class TImpl;
     std::unique_ptr<TImpl> impl_;
 };
+
+extern template class TBasicSearchPool<TNoPoolHooks>;
+using TSearchPool = TBasicSearchPool<TNoPoolHooks>;
 
 // GeneratePuzzle with the fill searched by the pool: the same draws and puzzle.
 void GeneratePuzzle(TPuzzle &aPuzzle, std::int32_t &iNumbers, int size, int level, TRandom &random,

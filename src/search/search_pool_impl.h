@@ -1,0 +1,341 @@
+#pragma once
+
+// The pool's threads and its commit protocol, a template over the hooks a test may
+// set (search_pool.h). search_pool.cpp instantiates it for the game; a test that
+// instantiates it with hooks of its own includes this.
+
+#include "chain_commit.h"
+#include "chunk_walk.h"
+#include "fill_cases.h"
+#include "generator.h"
+#include "search_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace tallimo {
+
+namespace pool_detail {
+
+// Chunks a worker may run ahead of the commit, per worker, so a slow chunk does
+// not stall the others at once.
+inline constexpr std::size_t kSlotsPerWorker = 8;
+
+inline constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
+
+using TWalkChunk = bool (*)(const TRandom &, std::uint64_t, std::uint64_t, TChunkWalk &,
+                            const std::atomic<bool> *);
+
+inline TWalkChunk FindWalk(int size, int numbers)
+{
+    TWalkChunk found = nullptr;
+    WithFixedCase(size, numbers,
+                  [&]<int Size, int Numbers>() { found = &WalkChunk<Size, Numbers>; });
+    return found;
+}
+
+// One search's state, its slots included. Its workers hold it, so a thread that wakes
+// late into a search that has ended still works on that search's state and drops
+// what it found, while the pool goes on with the next one. Marked: what the pool's
+// mutex guards; the commit belongs to the committer of the moment, which
+// `committing` makes one thread at a time.
+struct TSearch {
+    TSearch(int size, int numbers, const TRandom &random, std::uint64_t chunkDraws)
+        : walk(FindWalk(size, numbers)), base(random),
+          chunkDraws(std::max<std::uint64_t>(chunkDraws, 1)),
+          commit(size, numbers, random, chunkDraws)
+    {
+    }
+
+    // Set before the threads wake, read-only during the search.
+    TWalkChunk walk;
+    TRandom base;
+    std::uint64_t chunkDraws;
+    std::uint64_t overtaken = 1;
+    unsigned threads = 0; // of the pool's threads, those with an index below it take part
+
+    std::atomic<bool> stop{false}; // set under the mutex once the answer is known
+    std::atomic<std::uint64_t> nextChunk{0};
+    std::atomic<std::uint64_t> committed{0}; // chunks before it are committed; under the mutex
+    bool committing = false;                 // mutex
+    std::uint64_t stealing = kNone;          // mutex: committed without its walk
+    std::uint64_t readyCount = 0;            // mutex: walked, not yet committed
+    bool found = false;                      // mutex
+    std::vector<std::uint64_t> ready;        // mutex: per slot, the chunk walked into it
+    std::vector<TChunkWalk> slots;           // mutex, or the committer's for the slot it takes
+
+    TChainCommit commit; // the committer's
+};
+
+} // namespace pool_detail
+
+// The caller's thread works as one of the workers, so a search has one thread
+// fewer than workers.
+template <class THooks> class TBasicSearchPool<THooks>::TImpl {
+public:
+    explicit TImpl(TSearchPoolSetup setup) : setup_(std::move(setup)) {}
+    ~TImpl();
+    TImpl(const TImpl &) = delete;
+    TImpl &operator=(const TImpl &) = delete;
+    TImpl(TImpl &&) = delete;
+    TImpl &operator=(TImpl &&) = delete;
+
+    // The search from random's position: its commit once found, none where the search
+    // cannot go wide (one CPU, or no thread would start).
+    std::shared_ptr<const pool_detail::TSearch> Search(int size, int numbers, const TRandom &random,
+                                                       const TSearchTuning &tuning);
+
+    TSearchStats Stats()
+    {
+        const std::lock_guard lock(mutex_);
+        return stats_;
+    }
+
+private:
+    using TSearch = pool_detail::TSearch;
+
+    unsigned StartThreads(unsigned wanted);
+    void Run(unsigned index);
+    void Work(TSearch &search, bool poolThread);
+    bool TakeChunk(TSearch &search, std::uint64_t &chunk);
+    void Finish(TSearch &search, std::uint64_t chunk, const TChunkWalk &walk);
+
+    const TSearchPoolSetup setup_;
+    std::mutex callMutex_;             // one search at a time
+    std::vector<std::thread> threads_; // callMutex_
+
+    std::mutex mutex_;
+    std::condition_variable wake_;     // for the threads: a search began, or the pool closes
+    std::condition_variable changed_;  // a slot freed, the answer found
+    bool closing_ = false;             // mutex_
+    std::shared_ptr<TSearch> current_; // mutex_: none between searches
+    std::uint64_t generation_ = 0;     // mutex_: counts searches
+    TSearchStats stats_;               // mutex_
+};
+
+template <class THooks> TBasicSearchPool<THooks>::TImpl::~TImpl()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread &thread : threads_)
+        thread.join();
+}
+
+// Starts threads up to `wanted` where fewer run, as many as the system allows now:
+// the count it has, which a later search tries to raise again.
+template <class THooks> unsigned TBasicSearchPool<THooks>::TImpl::StartThreads(unsigned wanted)
+{
+    threads_.reserve(wanted);
+    while (threads_.size() < wanted) {
+        const auto index = static_cast<unsigned>(threads_.size());
+        std::thread thread;
+        if (!setup_.startThread(thread, [this, index] { Run(index); }))
+            break;
+        threads_.push_back(std::move(thread));
+    }
+    const std::lock_guard lock(mutex_);
+    stats_.threads = static_cast<unsigned>(threads_.size());
+    return std::min(wanted, stats_.threads);
+}
+
+template <class THooks> void TBasicSearchPool<THooks>::TImpl::Run(unsigned index)
+{
+    std::unique_lock lock(mutex_);
+    std::uint64_t seen = 0;
+    for (;;) {
+        wake_.wait(lock, [&] {
+            return closing_ || (current_ && generation_ != seen && index < current_->threads);
+        });
+        if (closing_)
+            return;
+        seen = generation_;
+        const std::shared_ptr<TSearch> search = current_;
+        lock.unlock();
+        Work(*search, true);
+        lock.lock();
+    }
+}
+
+// Waits for no thread: one still inside a chunk of an earlier search (or not
+// running at all on a busy machine) finds that search ended and leaves it.
+template <class THooks>
+std::shared_ptr<const pool_detail::TSearch>
+TBasicSearchPool<THooks>::TImpl::Search(int size, int numbers, const TRandom &random,
+                                        const TSearchTuning &tuning)
+{
+    const std::lock_guard call(callMutex_);
+    const unsigned cpus = std::max(setup_.cpus(), 1U);
+    const unsigned threads = StartThreads(cpus - 1);
+    if (threads == 0)
+        return nullptr;
+
+    const auto search = std::make_shared<TSearch>(size, numbers, random, tuning.chunkDraws);
+    const unsigned workers = threads + 1;
+    const std::size_t slotCount = pool_detail::kSlotsPerWorker * workers;
+    search->slots.resize(slotCount);
+    search->ready.assign(slotCount, pool_detail::kNone);
+    // Up to `threads` chunks may belong to paused threads; the rest of the slots
+    // must be able to hold `overtaken` walked chunks, or the steal never comes.
+    const std::uint64_t mostOvertaken = slotCount - threads;
+    search->overtaken = std::min(
+        tuning.overtaken != 0 ? tuning.overtaken : 4 * std::uint64_t{threads}, mostOvertaken);
+    search->threads = threads;
+    {
+        const std::lock_guard lock(mutex_);
+        stats_.workers = workers;
+        current_ = search;
+        ++generation_;
+    }
+    wake_.notify_all();
+    Work(*search, false);
+
+    // Work returns once it has seen `stop`, which the committer set under mutex_
+    // after the answer: this lock comes after that one, so the answer is seen.
+    const std::lock_guard lock(mutex_);
+    assert(search->found);
+    current_.reset();
+    const TCommitCounts &counts = search->commit.Counts();
+    ++stats_.searches;
+    stats_.chunks += counts.chunks;
+    stats_.ownAttempts += counts.ownAttempts;
+    stats_.unmet += counts.unmet;
+    stats_.stolen += counts.stolen;
+    return search;
+}
+
+// Takes chunks until the answer is known. The walk goes to a buffer of the
+// thread's own: a slow thread's chunk may be committed without it meanwhile.
+template <class THooks> void TBasicSearchPool<THooks>::TImpl::Work(TSearch &search, bool poolThread)
+{
+    TChunkWalk walk;
+    std::uint64_t chunk = 0;
+    while (TakeChunk(search, chunk)) {
+        if (poolThread)
+            THooks::BeforeChunk();
+        const std::uint64_t begin = chunk * search.chunkDraws;
+        if (!search.walk(search.base, begin, begin + search.chunkDraws, walk, &search.stop))
+            return;
+        Finish(search, chunk, walk);
+    }
+}
+
+// Without the lock unless the chunk's slot is still taken: at a chunk every few
+// microseconds for the small cases, the lock would be the bottleneck.
+template <class THooks>
+bool TBasicSearchPool<THooks>::TImpl::TakeChunk(TSearch &search, std::uint64_t &chunk)
+{
+    if (search.stop.load(std::memory_order_relaxed))
+        return false;
+    chunk = search.nextChunk.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t slotCount = search.slots.size();
+    if (chunk < search.committed.load(std::memory_order_relaxed) + slotCount)
+        return true;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return search.stop || chunk < search.committed + slotCount; });
+    return !search.stop;
+}
+
+// Stores the walk and commits what is ready in stream order. A chunk that becomes
+// ready while another thread commits is left to that thread, which looks for the
+// next ready chunk under the same lock before it stops committing. The fall-behind
+// rule counts walked chunks waiting to be committed: once `overtaken` of them wait
+// behind the next chunk, that one is committed without its walk, by the committer
+// walking the true chain through it, since its thread is likely not running.
+template <class THooks>
+void TBasicSearchPool<THooks>::TImpl::Finish(TSearch &search, std::uint64_t chunk,
+                                             const TChunkWalk &walk)
+{
+    std::unique_lock lock(mutex_);
+    if (search.found || chunk < search.committed || chunk == search.stealing)
+        return; // a search that has ended, or a chunk committed without this walk
+    const std::size_t slotCount = search.slots.size();
+    search.slots[chunk % slotCount] = walk;
+    search.ready[chunk % slotCount] = chunk;
+    ++search.readyCount;
+    if (search.committing)
+        return;
+    search.committing = true;
+    while (!search.found) {
+        const std::uint64_t next = search.committed;
+        const bool walked = search.ready[next % slotCount] == next;
+        if (!walked && search.readyCount < search.overtaken)
+            break;
+        if (walked) {
+            search.ready[next % slotCount] = pool_detail::kNone;
+            --search.readyCount;
+        } else {
+            search.stealing = next;
+        }
+        // The slot stays this committer's until `committed` moves past it: no worker
+        // may take chunk next + slotCount before that.
+        lock.unlock();
+        const bool found = search.commit.Commit(walked ? &search.slots[next % slotCount] : nullptr);
+        lock.lock();
+        search.found = found;
+        search.stealing = pool_detail::kNone;
+        search.committed.fetch_add(1, std::memory_order_relaxed);
+        changed_.notify_all();
+    }
+    search.committing = false;
+    if (search.found) {
+        search.stop = true;
+        changed_.notify_all();
+    }
+}
+
+template <class THooks>
+TBasicSearchPool<THooks>::TBasicSearchPool(TSearchPoolSetup setup)
+    : impl_(std::make_unique<TImpl>(std::move(setup)))
+{
+}
+
+template <class THooks>
+TBasicSearchPool<THooks>::TBasicSearchPool(unsigned workers)
+    : TBasicSearchPool(TSearchPoolSetup{[workers] { return workers; }, StartThread})
+{
+}
+
+template <class THooks> TBasicSearchPool<THooks>::~TBasicSearchPool() = default;
+
+template <class THooks>
+std::uint64_t TBasicSearchPool<THooks>::Fill(TPuzzle &aPuzzle, int numbers, int size,
+                                             TRandom &random)
+{
+    const std::optional<TSearchTuning> tuning = DefaultTuning(size, numbers);
+    if (!tuning)
+        return FillPuzzle(aPuzzle, numbers, size, random);
+    return Fill(aPuzzle, numbers, size, random, *tuning);
+}
+
+template <class THooks>
+std::uint64_t TBasicSearchPool<THooks>::Fill(TPuzzle &aPuzzle, int numbers, int size,
+                                             TRandom &random, const TSearchTuning &tuning)
+{
+    assert(size >= 4 && size <= kMaxSize);
+    assert(numbers >= 1 && numbers <= size);
+    const auto search = impl_->Search(size, numbers, random, tuning);
+    if (!search)
+        return FillPuzzle(aPuzzle, numbers, size, random);
+    return search->commit.Finish(aPuzzle, random);
+}
+
+template <class THooks> TSearchStats TBasicSearchPool<THooks>::Stats() const
+{
+    return impl_->Stats();
+}
+
+} // namespace tallimo
