@@ -23,20 +23,12 @@ deps:
 test-deps:
 	@scripts/install-deps test
 
-# Configures BUILD_DIR when it is not configured yet, or for another BUILD_TYPE, or
-# without the tests and benchmarks where they are asked for ($(1) ON); `make run`
-# ($(1) OFF) leaves them out of a new folder only. After that `cmake --build`
-# re-runs CMake by itself whenever a CMakeLists.txt changes.
-cached = $(shell sed -n 's/^$(1):[A-Z]*=//p' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null)
-define configure
-	$(eval with_tests := $(if $(filter ON,$(1) $(call cached,TALLIMO_BUILD_TESTS)),ON,OFF))
-	$(if $(filter-out $(BUILD_TYPE):$(with_tests),$(call cached,CMAKE_BUILD_TYPE):$(call cached,TALLIMO_BUILD_TESTS)),\
-	    cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTALLIMO_BUILD_TESTS=$(with_tests) \
-	        -DTALLIMO_BUILD_BENCH=$(with_tests) -DCMAKE_TARGET_MESSAGES=OFF)
-endef
+# The build with its tests and benchmarks. CMake keeps what it found, so configuring
+# again is quick and rebuilds nothing that has not changed.
+cmake_configure = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_TARGET_MESSAGES=OFF
 
 configure: deps test-deps
-	$(call configure,ON)
+	@$(cmake_configure) -DTALLIMO_BUILD_TESTS=ON -DTALLIMO_BUILD_BENCH=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -112,8 +104,11 @@ bench-compare:
 	    $(if $(ROUNDS),--rounds $(ROUNDS))
 
 # Builds only the game itself, so the first start does not wait for the tests.
+# A new folder without the tests, whose tools `make run` does not install; a folder
+# that has them already keeps them.
 run: deps
-	$(call configure,OFF)
+	@test -f $(BUILD_DIR)/CMakeCache.txt || \
+	    $(cmake_configure) -DTALLIMO_BUILD_TESTS=OFF -DTALLIMO_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo
 	@$(BUILD_DIR)/src/ui/tallimo
 
