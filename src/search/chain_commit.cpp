@@ -14,21 +14,13 @@ namespace {
 struct TCaseSteps {
     bool (*step)(TRandom &);
     void (*replay)(TPuzzle &, TRandom &);
-    void (*walk)(const TRandom &, std::uint64_t, std::uint64_t, TChunkWalk &);
 };
-
-template <int Size, int Numbers>
-void WalkWholeChunk(const TRandom &base, std::uint64_t begin, std::uint64_t end, TChunkWalk &walk)
-{
-    WalkChunk<Size, Numbers>(base, begin, end, walk);
-}
 
 TCaseSteps StepsOf(int size, int numbers)
 {
     TCaseSteps steps{};
     [[maybe_unused]] const bool listed = WithFixedCase(size, numbers, [&]<int Size, int Numbers>() {
-        steps = {&attempt::Step<Size, Numbers>, &attempt::Replay<Size, Numbers>,
-                 &WalkWholeChunk<Size, Numbers>};
+        steps = {&attempt::Step<Size, Numbers>, &attempt::Replay<Size, Numbers>};
     });
     assert(listed);
     return steps;
@@ -39,7 +31,10 @@ TCaseSteps StepsOf(int size, int numbers)
 void WalkChunk(int size, int numbers, const TRandom &base, std::uint64_t begin, std::uint64_t end,
                TChunkWalk &walk)
 {
-    StepsOf(size, numbers).walk(base, begin, end, walk);
+    [[maybe_unused]] const bool listed = WithFixedCase(size, numbers, [&]<int Size, int Numbers>() {
+        WalkChunk<Size, Numbers>(base, begin, end, walk);
+    });
+    assert(listed);
 }
 
 TChainCommit::TChainCommit(int size, int numbers, const TRandom &base, std::uint64_t chunkDraws)
