@@ -35,9 +35,9 @@ enum class TCommand {
 
 // In the enum's order; the web page and the tests' scripts name commands by them.
 inline constexpr std::array<std::string_view, 19> kCommandNames = {
-    "None",   "New",     "Size4",   "Size5",    "Size6", "Level1",    "Level2",
-    "Number1", "Number2", "Number3", "Number4",  "Clear", "ClearAll",  "Done",
-    "Show",   "Exit",    "Copyright", "Website", "About",
+    "None",    "New",     "Size4",     "Size5",   "Size6", "Level1",   "Level2",
+    "Number1", "Number2", "Number3",   "Number4", "Clear", "ClearAll", "Done",
+    "Show",    "Exit",    "Copyright", "Website", "About",
 };
 static_assert(kCommandNames.size() == static_cast<std::size_t>(TCommand::About) + 1,
               "every command has its name");

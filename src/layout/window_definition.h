@@ -63,6 +63,7 @@ inline constexpr std::string_view kHelpText =
     "When you have written all your numbers, push the \"Done\" button to check the solution.";
 
 // In the order of the window definition, the board's fields left out (below).
+// clang-format off
 inline constexpr std::array kControls = {
     TControl{"StaticText1", TKind::StaticText, {317, 6, 406, 30}, "Logic game: Tallimo.", 20, true,
              -1, TCommand::None},
@@ -87,13 +88,13 @@ inline constexpr std::array kControls = {
     TControl{"btClearAll", TKind::Button, {939, 480, 94, 31}, "Clear all", kFontHeight, false, 46,
              TCommand::ClearAll},
 };
+// clang-format on
 
 // The board's fields come in the window definition just before this control.
 inline constexpr std::string_view kBoardBefore = "edHelp";
 
 // The board: shGridRC squares and laGridRC captions, 60 pixels apart; the caption
-// lies 10 pixels into its square. Captions are centred, bold, transparent; a
-// square is its fill inside a 1-pixel black outline.
+// lies 10 pixels into its square, transparent over its fill and outline.
 inline constexpr int kFieldPitch = 60;
 inline constexpr int kFieldLeft = 8;
 inline constexpr int kShapeTop = 200;

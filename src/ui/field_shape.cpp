@@ -29,8 +29,8 @@ void TFieldShape::paintEvent(QPaintEvent * /*event*/)
     const QRect square = ToDevicePixels(painter, rect());
     painter.fillRect(square, ToQColor(brushColor_));
     // The outline, enlarged with the window, as bars on the square's own pixels.
-    const int line = std::max(tallimo::window::kOutlineWidth,
-                              qRound(scale * tallimo::window::kOutlineWidth));
+    const int line =
+        std::max(tallimo::window::kOutlineWidth, qRound(scale * tallimo::window::kOutlineWidth));
     const QColor outline = ToQColor(tallimo::window::kOutlineColor);
     painter.fillRect(square.left(), square.top(), square.width(), line, outline);
     painter.fillRect(square.left(), square.bottom() + 1 - line, square.width(), line, outline);

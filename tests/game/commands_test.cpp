@@ -163,9 +163,11 @@ TEST(Commands, RunWritesAndGuards)
 {
     TGameControl game = ExampleGame();
     const auto caption = [&game] { return game.board.laGrid[0][0].Caption; };
-    const std::pair<TCommand, const char *> writes[] = {
-        {TCommand::Number1, "1"}, {TCommand::Number2, "2"}, {TCommand::Number3, "3"},
-        {TCommand::Number4, "4"}, {TCommand::Clear, ""}};
+    const std::pair<TCommand, const char *> writes[] = {{TCommand::Number1, "1"},
+                                                        {TCommand::Number2, "2"},
+                                                        {TCommand::Number3, "3"},
+                                                        {TCommand::Number4, "4"},
+                                                        {TCommand::Clear, ""}};
     for (const auto &[command, text] : writes) {
         game.laGridClick(0, 0);
         game.Run(command);

@@ -400,14 +400,11 @@ void TfTallimoTest::everyControlRunsItsCommand_data()
         const window::TMenuItem &item = window::kMenu[k];
         if (item.command == TCommand::None || IsLocal(item.command))
             continue;
-        const std::size_t neighbour = k + 1 < window::kMenu.size() &&
-                                              window::kMenu[k + 1].checkable
-                                          ? k + 1
-                                          : k - 1;
+        const std::size_t neighbour =
+            k + 1 < window::kMenu.size() && window::kMenu[k + 1].checkable ? k + 1 : k - 1;
         QTest::newRow(item.name.data())
-            << QString::fromUtf8(item.name.data(), qsizetype(item.name.size()))
-            << int(item.command) << true
-            << (item.checkable ? int(window::kMenu[neighbour].command) : -1);
+            << QString::fromUtf8(item.name.data(), qsizetype(item.name.size())) << int(item.command)
+            << true << (item.checkable ? int(window::kMenu[neighbour].command) : -1);
     }
 }
 

@@ -487,7 +487,7 @@
     draw(answer.state);
     fit();
     win.hidden = false;
-    controls.get('btDone').focus();
+    tabStops[0].node.focus();
     setBusy(false);
     if (testing) {
       window.tallimoTest.threads = answer.threads;
