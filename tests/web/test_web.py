@@ -61,6 +61,12 @@ def reference(*args):
     return json.loads(output)
 
 
+def enabled(done, clear_all, show):
+    """The state's enabled buttons: the number buttons and Clear always are."""
+    return {"btShow": show, "btDone": done, "bt1": True, "bt2": True, "bt3": True, "bt4": True,
+            "btClear": True, "btClearAll": clear_all}
+
+
 def field(state, r, c):
     return state["fields"][r * 6 + c]
 
@@ -182,11 +188,9 @@ class PageTests(Helpers):
         # Done on the empty board: the Sorry box; the commands switch once it closes.
         self.click("btDone")
         self.assertEqual(self.box(), {"title": "Tallimo", "text": SORRY})
-        self.assertEqual(self.state()["enabled"],
-                         {"btDone": True, "btClearAll": True, "btShow": False})
+        self.assertEqual(self.state()["enabled"], enabled(True, True, False))
         self.close_box()
-        self.assertEqual(self.state()["enabled"],
-                         {"btDone": False, "btClearAll": False, "btShow": True})
+        self.assertEqual(self.state()["enabled"], enabled(False, False, True))
         self.assertTrue(self.js("return document.getElementById('btDone').disabled"))
         # Done loses the focus it had when it was disabled: to the next tab stop.
         self.assertEqual(self.focused(), "bt1")
@@ -206,8 +210,7 @@ class PageTests(Helpers):
         self.click("btDone")
         self.assertEqual(self.box(), {"title": "Tallimo", "text": SOLVED})
         self.close_box(Keys.ENTER)
-        self.assertEqual(self.state()["enabled"],
-                         {"btDone": False, "btClearAll": False, "btShow": False})
+        self.assertEqual(self.state()["enabled"], enabled(False, False, False))
 
     def test_options_and_new_give_the_native_puzzles(self):
         expected = reference(self.seed, *OPTIONS)

@@ -102,7 +102,7 @@
       node.tabIndex = control.tabOrder >= 0 ? control.tabOrder + 1 : -1;
       if (control.tabOrder >= 0)
         tabStops.push({node, tabOrder: control.tabOrder});
-      node.addEventListener('click', () => buttonClick(control.name));
+      node.addEventListener('click', () => run(control.command));
     } else {
       node = element('div', control.kind, client);
       node.textContent = control.text;
@@ -129,6 +129,7 @@
     board.setAttribute('role', 'grid');
     board.setAttribute('aria-readonly', 'true');
     board.setAttribute('aria-label', definition.window.title);
+    const outline = definition.outline;
     let row = null;
     for (const field of definition.fields) {
       if (field.column === 0) {
@@ -139,14 +140,17 @@
       shape.id = field.shape;
       shape.setAttribute('role', 'gridcell');
       place(shape, field.shapeBox);
+      shape.style.border = `${outline.width}px solid ${outline.color}`;
       const caption = element('div', 'caption', shape);
       caption.id = field.caption;
       caption.setAttribute('aria-hidden', 'true');
       caption.textContent = definition.caption.text;
       caption.style.fontSize = definition.caption.fontHeight + 'px';
+      caption.style.fontWeight = definition.caption.bold ? 'bold' : 'normal';
+      caption.style.textAlign = definition.caption.centred ? 'center' : 'left';
       // The caption sits at its own place in the window, inside its square's outline.
-      caption.style.left = (field.captionBox.left - field.shapeBox.left - 1) + 'px';
-      caption.style.top = (field.captionBox.top - field.shapeBox.top - 1) + 'px';
+      caption.style.left = (field.captionBox.left - field.shapeBox.left - outline.width) + 'px';
+      caption.style.top = (field.captionBox.top - field.shapeBox.top - outline.width) + 'px';
       caption.style.width = field.captionBox.width + 'px';
       caption.style.height = field.captionBox.height + 'px';
       shape.addEventListener('click', (event) => {
@@ -224,8 +228,7 @@
       element('span', 'check', node).textContent = '\u2713';
       element('span', 'label', node).textContent = item.caption;
       node.setAttribute('role', item.checkable ? 'menuitemcheckbox' : 'menuitem');
-      const hasSubmenu = item.depth === 1 && isSubmenu(item);
-      if (hasSubmenu) {
+      if (item.submenu) {
         submenu = node;
         node.classList.add('submenu');
         node.setAttribute('aria-haspopup', 'menu');
@@ -260,7 +263,7 @@
       node.addEventListener('click', (event) => {
         event.stopPropagation();
         closeAll();
-        menuClick(item.name);
+        run(item.command);
       });
     }
     document.addEventListener('click', closeAll);
@@ -270,13 +273,6 @@
       if (event.key === 'Escape' && openMenu)
         closeAll();
     });
-  }
-
-  // A menu entry opens a submenu when the next entry lies deeper.
-  function isSubmenu(item) {
-    const index = definition.menu.indexOf(item);
-    const next = definition.menu[index + 1];
-    return next !== undefined && next.depth > item.depth;
   }
 
   // ---- Drawing the state ----
@@ -332,46 +328,41 @@
     return answer;
   }
 
-  const menuClick = tracked(async (name) => {
+  // What the page does itself, by the command's name; every other command is the
+  // game's, run by the worker. New blocks the window while the worker searches.
+  const pageCommands = new Map([
+    ['New', blocking],
+    ['Exit', exitGame],
+    ['Copyright', () => showBox(definition.window.title, definition.texts.copyright)],
+    ['About', () => showBox(definition.texts.aboutTitle, definition.texts.about)],
+    ['Website', () => void window.open(definition.texts.websiteUrl, '_blank', 'noopener')],
+  ]);
+
+  const run = tracked(async (command) => {
     if (busy || ended)
       return;
-    if (name === 'mPuzzleNew')
-      return newPuzzle();
-    if (name === 'mPuzzleExit')
-      return exitGame();
-    if (name === 'mHelpCopyright')
-      return showBox(definition.window.title, definition.texts.copyright);
-    if (name === 'mHelpAbout')
-      return showBox(definition.texts.aboutTitle, definition.texts.about);
-    if (name === 'mHelpWebsite')
-      return void window.open(definition.texts.websiteUrl, '_blank', 'noopener');
-    return send({type: 'command', name});
+    const own = pageCommands.get(command);
+    if (own)
+      return own(command);
+    const answer = await send({type: 'command', command});
+    if (!answer.verdict)
+      return;
+    await showBox(definition.window.title, answer.verdict);
+    // Done's commands switch only once its box is closed.
+    await send({type: 'boxClosed'});
   });
 
-  async function newPuzzle() {
+  async function blocking(command) {
     const focused = document.activeElement;
     setBusy(true);
     try {
-      await send({type: 'command', name: 'mPuzzleNew'});
+      await send({type: 'command', command});
     } finally {
       setBusy(false);
       if (focused && focused !== document.body)
         focused.focus();
     }
   }
-
-  const buttonClick = tracked(async (name) => {
-    if (busy || ended)
-      return;
-    if (name !== 'btDone')
-      return send({type: 'command', name});
-    const answer = await send({type: 'done'});
-    if (!answer.verdict)
-      return;
-    await showBox(definition.window.title, answer.verdict);
-    // The commands switch only once the box is closed.
-    await send({type: 'doneClosed'});
-  });
 
   const fieldClick = tracked(async (r, c) => {
     if (busy || ended)
@@ -496,7 +487,7 @@
     draw(answer.state);
     fit();
     win.hidden = false;
-    controls.get('btDone').focus();
+    tabStops[0].node.focus();
     setBusy(false);
     if (testing) {
       window.tallimoTest.threads = answer.threads;
