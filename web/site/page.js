@@ -204,7 +204,13 @@
     openMenu = null;
   }
 
-  const itemsOf = (popup) => [...popup.querySelectorAll(':scope > .item')];
+  // A submenu's item sits in an entry (li.submenu) beside the submenu's popup, so
+  // that the popup is no part of the item's name.
+  const itemsOf = (popup) =>
+    [...popup.querySelectorAll(':scope > .item, :scope > .submenu > .item')];
+  const popupOfItem = (node) => node.closest('.popup');
+  const subPopup = (node) =>
+    node.parentElement.classList.contains('submenu') ? node.nextElementSibling : null;
 
   // Opens a menu of the bar; `focus` 'first' or 'last' puts the keyboard on an item.
   function openTop(menuNode, focus) {
@@ -219,19 +225,20 @@
       items[focus === 'first' ? 0 : items.length - 1].focus();
   }
 
-  // Shows the submenu of `node` (or none, for null) among its popup's entries.
+  // Shows the submenu of item `node` (or none, for null) among its popup's entries.
   function showSub(popup, node) {
-    for (const other of popup.querySelectorAll(':scope > .submenu')) {
-      const show = other === node;
-      other.classList.toggle('open', show);
-      other.setAttribute('aria-expanded', String(show));
-      other.querySelector(':scope > .popup').hidden = !show;
+    for (const entry of popup.querySelectorAll(':scope > .submenu')) {
+      const item = entry.querySelector(':scope > .item');
+      const show = item === node;
+      item.classList.toggle('open', show);
+      item.setAttribute('aria-expanded', String(show));
+      subPopup(item).hidden = !show;
     }
   }
 
   function openSub(node) {
-    showSub(node.parentElement, node);
-    itemsOf(node.querySelector(':scope > .popup'))[0].focus();
+    showSub(popupOfItem(node), node);
+    itemsOf(subPopup(node))[0].focus();
   }
 
   function enterBar() {
@@ -270,15 +277,15 @@
   function menuKey(event) {
     const node = event.target;
     const isTitle = titles.includes(node);
-    const popup = isTitle ? null : node.parentElement;
+    const popup = isTitle ? null : popupOfItem(node);
     const parentItem = popup && popup.parentElement.classList.contains('submenu')
-                           ? popup.parentElement : null;
+                           ? popup.previousElementSibling : null;
     const title = isTitle ? node : node.closest('.menu').querySelector('.menu-title');
     const key = event.key;
     if (key === 'ArrowLeft' && parentItem) {
-      showSub(parentItem.parentElement, null);
+      showSub(popupOfItem(parentItem), null);
       parentItem.focus();
-    } else if (key === 'ArrowRight' && !isTitle && node.classList.contains('submenu')) {
+    } else if (key === 'ArrowRight' && !isTitle && subPopup(node)) {
       openSub(node);
     } else if (key === 'ArrowLeft' || key === 'ArrowRight') {
       const step = key === 'ArrowRight' ? 1 : -1;
@@ -303,12 +310,12 @@
     } else if (key === 'Enter' || key === ' ') {
       if (isTitle)
         openTop(title.parentElement, 'first');
-      else if (node.classList.contains('submenu'))
+      else if (subPopup(node))
         openSub(node);
       else
         choose(node);
     } else if (key === 'Escape' && parentItem) {
-      showSub(parentItem.parentElement, null);
+      showSub(popupOfItem(parentItem), null);
       parentItem.focus();
     } else if (key === 'Escape' || key === 'Tab') {
       leaveBar();
@@ -354,40 +361,40 @@
         submenu = null;
         continue;
       }
-      const parent = item.depth === 1 ? menu.querySelector(':scope > .popup')
-                                      : submenu.querySelector(':scope > .popup');
-      const node = element('li', item.separator ? 'separator' : 'item', parent);
-      node.id = item.name;
-      menuItems.set(item.name, node);
+      const parent = item.depth === 1 ? menu.querySelector(':scope > .popup') : submenu;
       if (item.separator) {
+        const node = element('li', 'separator', parent);
+        node.id = item.name;
         node.setAttribute('role', 'separator');
         continue;
       }
+      const hasSubmenu = item.depth === 1 && isSubmenu(item);
+      const entry = hasSubmenu ? element('li', 'submenu', parent) : null;
+      if (entry)
+        entry.setAttribute('role', 'none');
+      const node = element(entry ? 'div' : 'li', 'item', entry || parent);
+      node.id = item.name;
       node.tabIndex = -1;
+      menuItems.set(item.name, node);
       // The check mark and the submenu's arrow are drawn, not read: the item's name is
       // its caption, its mark a state.
       const check = element('span', 'check', node);
       check.textContent = '\u2713';
       check.setAttribute('aria-hidden', 'true');
       element('span', 'label', node).textContent = item.caption;
-      node.setAttribute('aria-label', item.caption);
       node.setAttribute('role', item.checkable ? 'menuitemcheckbox' : 'menuitem');
-      if (item.depth === 1 && isSubmenu(item)) {
-        submenu = node;
-        node.classList.add('submenu');
+      if (entry) {
         node.setAttribute('aria-haspopup', 'menu');
         node.setAttribute('aria-expanded', 'false');
         const arrow = element('span', 'submenu-arrow', node);
         arrow.textContent = '\u25B8';
         arrow.setAttribute('aria-hidden', 'true');
-        const popup = element('ul', 'popup', node);
-        popup.setAttribute('role', 'menu');
-        popup.setAttribute('aria-labelledby', item.name);
-        popup.hidden = true;
-        node.addEventListener('mouseenter', () => showSub(parent, node));
+        submenu = element('ul', 'popup', entry);
+        submenu.setAttribute('role', 'menu');
+        submenu.setAttribute('aria-labelledby', item.name);
+        submenu.hidden = true;
+        entry.addEventListener('mouseenter', () => showSub(parent, node));
         node.addEventListener('click', (event) => {
-          if (event.target.closest('.popup') === popup)
-            return;
           event.stopPropagation();
           showSub(parent, node);
         });
