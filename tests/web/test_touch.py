@@ -214,6 +214,18 @@ class Viewports(Page, unittest.TestCase):
         self.assertAlmostEqual(cell["right"], board["right"], delta=1)
         self.assertAlmostEqual(cell["width"], wide * 5 / 4, delta=1)
 
+    def test_6_x_6_fields_stay_a_fingers_size_on_the_smallest_phones(self):
+        for width, height in ((320, 568), (568, 320)):
+            with self.subTest(viewport=(width, height)):
+                self.show(width, height, mobile=True)
+                self.menu("mOptions", "mOptionsSize", "mOptionsSize6")
+                self.menu("mPuzzle", "mPuzzleNew")
+                got = layout_of(self.driver)
+                captions = [t for t in got["targets"] if t["id"].startswith("laGrid")]
+                self.assertEqual(len(captions), 36)
+                self.assertGreaterEqual(min(min(t["width"], t["height"]) for t in captions), 44)
+                self.assertLessEqual(got["scrollWidth"], width)
+
     def test_zoom_200_percent_doubles_the_text(self):
         # Browser zoom is a viewport of half the CSS pixels at twice the device pixels.
         sizes = []
