@@ -81,11 +81,15 @@ serve-web: web
 	$(DEBIAN_PYTHON) scripts/serve-web $(WEB_BUILD_DIR)/site
 
 # The web edition played in headless Chromium; the native generator, built here,
-# gives the puzzles that the page must give for the same seeds.
+# gives the puzzles that the page must give for the same seeds. axe-core comes from
+# npm, as tests/web/package-lock.json pins it.
 test-web: web configure
 	@scripts/install-deps web-test
+	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --silent; }
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_web_reference
 	$(DEBIAN_PYTHON) tests/web/test_web.py --site $(WEB_BUILD_DIR)/site \
+		--reference $(BUILD_DIR)/tests/web/tallimo_web_reference
+	$(DEBIAN_PYTHON) tests/web/test_touch.py --site $(WEB_BUILD_DIR)/site \
 		--reference $(BUILD_DIR)/tests/web/tallimo_web_reference
 
 # New per size and N in headless Chromium, both builds, beside the native benchmark.

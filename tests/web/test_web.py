@@ -480,26 +480,6 @@ class Window(Helpers, unittest.TestCase):
                                 " return k.length === 1 && k; })()")
         self.assertEqual(keys, [old[0] + "-next"])
 
-    def test_phone_viewport_shows_the_whole_window_and_taps_click(self):
-        driver = self.open(390, 844, 3, mobile=True)
-        rect = self.js("return document.getElementById('window').getBoundingClientRect().toJSON()")
-        self.assertGreaterEqual(rect["left"], 0)
-        self.assertGreaterEqual(rect["top"], 0)
-        self.assertLessEqual(rect["right"], 390)
-        self.assertLessEqual(rect["bottom"], 844)
-        self.assertAlmostEqual(rect["width"], 390, delta=1)
-        viewport = self.js("return document.querySelector('meta[name=viewport]').content")
-        self.assertNotIn("user-scalable", viewport)
-        self.assertNotIn("maximum-scale", viewport)
-        state = browser.state(driver)
-        r, c = next((r, c) for r in range(5) for c in range(5)
-                    if field(state, r, c)["fill"] == WHITE)
-        box = self.js(f"return document.getElementById('laGrid{r}{c}').getBoundingClientRect().toJSON()")
-        point = {"x": box["left"] + box["width"] / 2, "y": box["top"] + box["height"] / 2}
-        for kind, points in (("touchStart", [point]), ("touchEnd", [])):
-            driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
-        browser.wait_for(driver, f"tallimoTest.state.fields[{r * 6 + c}].fill === '{RED}'", 5)
-
     def test_accessibility_tree(self):
         driver = self.open()
         self.assertEqual(self.js("return document.getElementById('board').getAttribute('role')"), "grid")
