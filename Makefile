@@ -88,13 +88,20 @@ web:
 serve-web: web
 	$(DEBIAN_PYTHON) scripts/serve-web $(WEB_BUILD_DIR)/site
 
-# The web edition played in headless Chromium; the native generator, built here,
-# gives the puzzles that the page must give for the same seeds.
+# The web edition played in every engine of WEB_ENGINES, one after the other, each
+# run to its end; the native game, built here, gives the puzzles and the states that
+# the page must show for the same seeds and clicks.
+WEB_ENGINES ?= chromium firefox webkit
 test-web: web configure
 	@scripts/install-deps web-test
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_web_reference
-	$(DEBIAN_PYTHON) tests/web/test_web.py --site $(WEB_BUILD_DIR)/site \
-		--reference $(BUILD_DIR)/tests/web/tallimo_web_reference
+	@failed=; for engine in $(WEB_ENGINES); do \
+	    echo "test-web: $$engine"; \
+	    TALLIMO_WEB_ENGINE=$$engine $(DEBIAN_PYTHON) tests/web/test_web.py \
+	        --site $(WEB_BUILD_DIR)/site --reference $(BUILD_DIR)/tests/web/tallimo_web_reference \
+	        || failed="$$failed $$engine"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "test-web failed in:$$failed" >&2; exit 1; fi
 
 # New per size and N in headless Chromium, both builds, beside the native benchmark.
 bench-web: web configure

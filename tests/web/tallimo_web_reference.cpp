@@ -5,6 +5,12 @@
 // loaded puzzle as a JSON array of rows.
 //   tallimo_web_reference --texts
 // prints the texts of the Help boxes and the website's item and address as JSON.
+//   tallimo_web_reference --play SEED < EVENTS
+// starts a game as the window does and plays the events, one a line, each the name
+// of the control or menu item clicked (laGrid23, bt1, btDone, mOptionsSize4,
+// mHelpAbout ...): a click on a hidden field or a disabled button does nothing, as
+// in the window, and a box is closed at once. A line "=" prints what the window
+// shows and the boxes shown since the last "=", as one line of JSON.
 
 #include "game_control.h"
 #include "tallimo_identity.h"
@@ -12,8 +18,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace tallimo;
 
@@ -79,6 +87,121 @@ void PrintTexts()
                 Json(window::WebsiteCaption()).c_str());
 }
 
+std::string Hex(TColor color)
+{
+    char css[8];
+    std::snprintf(css, sizeof css, "#%02x%02x%02x", RedOf(color), GreenOf(color), BlueOf(color));
+    return css;
+}
+
+const char *Bool(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// Every field as [shape shown, fill, caption shown, text, text colour], the three
+// switched commands, the check marks, and the boxes as [title, text].
+void PrintShown(const TGameControl &game, const std::vector<std::string> &boxes)
+{
+    std::printf("{\"fields\": [");
+    for (int r = 0; r < kMaxSize; ++r) {
+        for (int c = 0; c < kMaxSize; ++c) {
+            const TShape &shape = game.board.shGrid[r][c];
+            const TCaption &caption = game.board.laGrid[r][c];
+            std::printf("%s[%s, \"%s\", %s, %s, \"%s\"]", r + c == 0 ? "" : ", ",
+                        Bool(shape.Visible), Hex(shape.BrushColor).c_str(), Bool(caption.Visible),
+                        Json(caption.Caption).c_str(), Hex(caption.FontColor).c_str());
+        }
+    }
+    const TOptionMarks &marks = game.marks;
+    std::printf("], \"enabled\": {\"btDone\": %s, \"btClearAll\": %s, \"btShow\": %s}, "
+                "\"checked\": {\"mOptionsSize4\": %s, \"mOptionsSize5\": %s, "
+                "\"mOptionsSize6\": %s, \"mOptionsLevel1\": %s, \"mOptionsLevel2\": %s}, "
+                "\"boxes\": [",
+                Bool(game.commands.Done), Bool(game.commands.ClearAll), Bool(game.commands.Show),
+                Bool(marks.Size4), Bool(marks.Size5), Bool(marks.Size6), Bool(marks.Level1),
+                Bool(marks.Level2));
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+        std::printf("%s%s", k == 0 ? "" : ", ", boxes[k].c_str());
+    std::printf("]}\n");
+}
+
+std::string BoxJson(std::string_view title, std::string_view text)
+{
+    std::string json = "[";
+    json += Json(title);
+    json += ", ";
+    json += Json(text);
+    json += "]";
+    return json;
+}
+
+// One click as the window routes it; false for a name that is no control or item.
+bool Click(TGameControl &game, const std::string &name, std::vector<std::string> &boxes)
+{
+    if (name.size() == 8 && name.rfind("laGrid", 0) == 0) {
+        const int r = name[6] - '0', c = name[7] - '0';
+        if (r < 0 || r >= kMaxSize || c < 0 || c >= kMaxSize)
+            return false;
+        if (game.board.shGrid[r][c].Visible && game.board.laGrid[r][c].Visible)
+            game.laGridClick(r, c);
+    } else if (name == "bt1" || name == "bt2" || name == "bt3" || name == "bt4") {
+        game.btNumberClick(name.substr(2));
+    } else if (name == "btClear") {
+        game.btNumberClick("");
+    } else if (name == "btClearAll") {
+        if (game.commands.ClearAll)
+            game.btClearAllClick();
+    } else if (name == "btShow") {
+        if (game.commands.Show)
+            game.btShowClick();
+    } else if (name == "btDone") {
+        if (game.commands.Done) {
+            const TVerdict verdict = game.btDoneClick();
+            boxes.push_back(BoxJson(window::kTitle, verdict.Text));
+            game.btDoneBoxClosed(verdict);
+        }
+    } else if (name == "mPuzzleNew") {
+        game.mPuzzleNewClick();
+    } else if (name == "mHelpAbout") {
+        boxes.push_back(BoxJson(window::kAboutTitle, window::AboutText()));
+    } else if (name == "mHelpCopyright") {
+        boxes.push_back(BoxJson(window::kTitle, identity::kCopyrightText));
+    } else if (name == "mOptionsSize4") {
+        game.mOptionsSize4Click();
+    } else if (name == "mOptionsSize5") {
+        game.mOptionsSize5Click();
+    } else if (name == "mOptionsSize6") {
+        game.mOptionsSize6Click();
+    } else if (name == "mOptionsLevel1") {
+        game.mOptionsLevel1Click();
+    } else if (name == "mOptionsLevel2") {
+        game.mOptionsLevel2Click();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int Play(std::uint64_t seed)
+{
+    TGameControl game;
+    game.FormCreate(seed);
+    game.mPuzzleNewClick();
+    std::vector<std::string> boxes;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "=") {
+            PrintShown(game, boxes);
+            boxes.clear();
+        } else if (!Click(game, line, boxes)) {
+            std::fprintf(stderr, "no control or menu item: %s\n", line.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -91,6 +214,8 @@ int main(int argc, char **argv)
         PrintTexts();
         return 0;
     }
+    if (std::string(argv[1]) == "--play" && argc == 3)
+        return Play(std::strtoull(argv[2], nullptr, 10));
     TGameControl game;
     game.FormCreate(std::strtoull(argv[1], nullptr, 10));
     game.mPuzzleNewClick();
