@@ -81,13 +81,14 @@ ENGINES = ("chromium", "firefox", "webkit")
 
 # What an engine lacks that some test needs. Such a test says so and checks the
 # fallback, or skips: DevTools (Chromium's own protocol: device emulation, touch
-# input, the accessibility tree, the install check) exists only in Chromium, and
-# WebKitGTK gives no SharedArrayBuffer even to a cross-origin isolated page, so
-# there the page runs its single-thread build.
+# input, the whole accessibility tree, the install check) exists only in Chromium;
+# WebKitGTK's driver answers no element's computed role or name; and WebKitGTK gives
+# no SharedArrayBuffer even to a cross-origin isolated page, so there the page runs
+# its single-thread build.
 LACKS = {
     "chromium": frozenset(),
     "firefox": frozenset({"devtools"}),
-    "webkit": frozenset({"devtools", "shared-memory"}),
+    "webkit": frozenset({"devtools", "accessible-names", "shared-memory"}),
 }
 
 

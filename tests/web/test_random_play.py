@@ -1,7 +1,8 @@
 """Random play: a few thousand clicks over the fields, the buttons and the menu items,
 drawn from one seed, played in the page with the pointer and by the native game (the
 reference program fed the same clicks), with what the window shows compared after
-every batch: nothing may be lost or come out different.
+every chain of clicks and every menu item or Done: nothing may be lost or come out
+different.
 
 Each run prints its seed; TALLIMO_RANDOM_PLAY_SEED replays one, and
 TALLIMO_RANDOM_PLAY_EVENTS sets how many clicks a run makes.
@@ -42,7 +43,6 @@ WEIGHTS = ([(name, 1.2) for name in FIELDS]
            + [("btClear", 5), ("btClearAll", 1.5), ("btShow", 2), ("btDone", 2.5)]
            + [(name, 1) for name in MENU if name.startswith("mOptions")]
            + [("mPuzzleNew", 1.5), ("mHelpAbout", 0.3), ("mHelpCopyright", 0.3)])
-BATCH = 80  # clicks between two comparisons
 BOX_CLOSERS = ("boxOk", Keys.ENTER, Keys.SPACE, Keys.ESCAPE)
 
 # What the window shows, read from the page's elements in the reference's form.
@@ -73,11 +73,29 @@ def draw_events(rng, count):
     return rng.choices(names, weights, k=count)
 
 
-def native_play(seed, events):
-    """What the native game shows after each batch of `events`."""
+def segments(events):
+    """The clicks cut where the page must wait for an answer before the next: after
+    a chain of field and button clicks, which switch nothing that a later click of
+    the chain depends on, and after each menu item and Done, which may open a box,
+    switch the commands or start a new game."""
+    chain = []
+    for name in events:
+        if name in MENU or name == "btDone":
+            if chain:
+                yield chain
+                chain = []
+            yield [name]
+        else:
+            chain.append(name)
+    if chain:
+        yield chain
+
+
+def native_play(seed, parts):
+    """What the native game shows after each part of the clicks."""
     lines = []
-    for start in range(0, len(events), BATCH):
-        lines += events[start:start + BATCH] + ["="]
+    for part in parts:
+        lines += part + ["="]
     output = subprocess.run([test_web.ARGS.reference, "--play", str(seed)],
                             input="\n".join(lines) + "\n", check=True, capture_output=True,
                             text=True).stdout
@@ -119,48 +137,40 @@ class RandomPlay(test_web.Helpers, unittest.TestCase):
 
     def test_random_clicks_show_what_the_native_game_shows(self):
         rng = random.Random(self.seed)
-        count = int(os.environ.get("TALLIMO_RANDOM_PLAY_EVENTS", 3000))
-        events = draw_events(rng, count)
-        expected = native_play(self.seed, events)
-        start = time.monotonic()
-        for batch, want in enumerate(expected):
-            played = events[batch * BATCH:(batch + 1) * BATCH]
-            boxes = self.play(played, rng)
+        count = int(os.environ.get("TALLIMO_RANDOM_PLAY_EVENTS", 2000))
+        parts = list(segments(draw_events(rng, count)))
+        expected = native_play(self.seed, parts)
+        self.assertEqual(len(expected), len(parts))
+        start, done = time.monotonic(), 0
+        for part, want in zip(parts, expected):
+            boxes = self.play(part, rng)
+            done += len(part)
             got = dict(self.js(SHOWN), boxes=boxes)
             if got != want:
-                self.fail(f"seed {self.seed}: after click {batch * BATCH + len(played)} the page"
-                          f" differs from the native game; the batch was {played}\n"
+                self.fail(f"seed {self.seed}: after click {done} the page differs from the"
+                          f" native game; the last clicks were {part}\n"
                           + self.difference(got, want))
         print(f"random play: {count} clicks in {time.monotonic() - start:.0f} s", file=sys.stderr)
 
-    def play(self, events, rng):
-        """Plays the clicks with the pointer; the boxes they showed, as [title, text]."""
-        boxes = []
-        chain = ActionChains(self.driver, duration=0)
-        pending = False
-        for name in events:
-            if name in MENU or name == "btDone":
-                if pending:
-                    chain.perform()
-                    browser.settle(self.driver)
-                    chain, pending = ActionChains(self.driver, duration=0), False
-                if name in MENU:
-                    self.menu(*MENU[name])
-                else:
-                    self.click_at(name)
-                box = self.box()
-                if box:
-                    boxes.append([box["title"], box["text"]])
-                    self.close_box(rng.choice(BOX_CLOSERS))
-                continue
-            # Fields and the other buttons switch nothing that a later click of the
-            # chain depends on: they go as one chain of pointer actions.
-            chain.w3c_actions.pointer_action.move_to_location(*self.places[name]).click()
-            pending = True
-        if pending:
+    def play(self, part, rng):
+        """Plays one part with the pointer; the boxes it showed, as [title, text]."""
+        name = part[0]
+        if name in MENU:
+            self.menu(*MENU[name])
+        elif name == "btDone":
+            self.click_at(name)
+        else:
+            chain = ActionChains(self.driver, duration=0)
+            for name in part:
+                chain.w3c_actions.pointer_action.move_to_location(*self.places[name]).click()
             chain.perform()
-        browser.settle(self.driver)
-        return boxes
+            browser.settle(self.driver)
+            return []
+        box = self.box()
+        if not box:
+            return []
+        self.close_box(rng.choice(BOX_CLOSERS))
+        return [[box["title"], box["text"]]]
 
     def click_at(self, name):
         chain = ActionChains(self.driver, duration=0)

@@ -463,8 +463,12 @@ class Window(Helpers, unittest.TestCase):
         self.menu("mPuzzle", "mPuzzleExit")
         self.assertTrue(self.js("return document.getElementById('window').hidden"))
         self.assertEqual(self.js("return document.getElementById('ended').hidden"), False)
+        # The ended page is marked: a driver may hand back the click before the new
+        # page replaces it.
+        self.js("window.endedPage = true;")
         pointer(driver).move_to_element(driver.find_element(By.ID, "restart")).click().perform()
-        browser.wait_for(driver, "window.tallimoTest && window.tallimoTest.ready === true")
+        browser.wait_for(driver, "!window.endedPage && window.tallimoTest &&"
+                         " window.tallimoTest.ready === true")
         self.assertFalse(self.js("return document.getElementById('window').hidden"))
 
     def test_installable_as_an_app(self):
@@ -525,7 +529,7 @@ class Window(Helpers, unittest.TestCase):
         browser.wait_for(driver, f"tallimoTest.state.fields[{r * 6 + c}].fill === '{RED}'", 5)
 
     def test_accessibility_tree(self):
-        browser.require("devtools")  # the tree as Chromium hands it to a screen reader
+        browser.require("accessible-names")
         driver = self.open()
         self.assertEqual(self.js("return document.getElementById('board').getAttribute('role')"), "grid")
         r, c = next((r, c) for r in range(5) for c in range(5)
@@ -540,18 +544,25 @@ class Window(Helpers, unittest.TestCase):
         self.click("btShow")
         self.check_accessible_fields()
 
-    def check_accessible_fields(self):
+    def accessible(self, role):
+        """The names of the board's nodes of `role` that a screen reader is given:
+        Chromium's whole accessibility tree, elsewhere each element's computed role
+        and name."""
         driver = self.driver
-        state = browser.state(driver)
-        nodes = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
-        cells = [node["name"]["value"] for node in nodes
-                 if not node.get("ignored") and node.get("role", {}).get("value") == "gridcell"]
+        if not browser.lacks("devtools", driver):
+            nodes = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+            return [node.get("name", {}).get("value", "") for node in nodes
+                    if not node.get("ignored") and node.get("role", {}).get("value") == role]
+        elements = driver.find_elements(By.CSS_SELECTOR, f"#board [role={role}]")
+        return [element.accessible_name for element in elements
+                if element.is_displayed() and element.aria_role == role]
+
+    def check_accessible_fields(self):
+        state = browser.state(self.driver)
         expected = [f"Row {r + 1}, column {c + 1}: " + spoken(field(state, r, c))
                     for r in range(5) for c in range(5)]
-        self.assertEqual(cells, expected)
-        rows = [node for node in nodes
-                if not node.get("ignored") and node.get("role", {}).get("value") == "row"]
-        self.assertEqual(len(rows), 5)
+        self.assertEqual(self.accessible("gridcell"), expected)
+        self.assertEqual(len(self.accessible("row")), 5)
 
     def test_boxes_are_modal_dialogs_with_their_text(self):
         browser.require("devtools")
