@@ -252,6 +252,19 @@ class Marionette:
         self.socket.close()
 
 
+@contextlib.contextmanager
+def _session(name, command_executor, width, height, scale, options=None):
+    """A WebDriver session of engine `name`, quit at the end."""
+    driver = webdriver.Remote(command_executor=command_executor, options=options,
+                              keep_alive=True)
+    try:
+        driver.tallimo_engine = name
+        set_viewport(driver, width, height, scale)
+        yield driver
+    finally:
+        driver.quit()
+
+
 def _wait_for_file(path, process, timeout=60):
     deadline = time.monotonic() + timeout
     while not path.exists() or not path.read_text().strip():
@@ -275,16 +288,11 @@ def firefox(width=1280, height=800, scale=1):
         [find_program("TALLIMO_FIREFOX", "firefox-esr", "firefox"), "--headless", "--marionette",
          "--no-remote", "--profile", str(profile), "about:blank"],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    driver = None
     try:
         port = int(_wait_for_file(profile / "MarionetteActivePort", process))
-        driver = webdriver.Remote(command_executor=Marionette(port), keep_alive=True)
-        driver.tallimo_engine = "firefox"
-        set_viewport(driver, width, height, scale)
-        yield driver
+        with _session("firefox", Marionette(port), width, height, scale) as driver:
+            yield driver
     finally:
-        if driver:
-            driver.quit()
         try:
             process.wait(30)
         except subprocess.TimeoutExpired:
@@ -311,24 +319,17 @@ def x_display():
 
 @contextlib.contextmanager
 def webkit(width=1280, height=800, scale=1):
-    """A new WebKitGTK MiniBrowser on our own X server, with an empty profile (its
-    automation session keeps no data) and a viewport of width x height CSS pixels."""
+    """A new WebKitGTK MiniBrowser on our own X server, in its automation mode, which
+    keeps no data between sessions, with a viewport of width x height CSS pixels."""
     environment = dict(os.environ, DISPLAY=x_display(), GDK_SCALE=str(scale))
     service = WebKitService(find_program("TALLIMO_WEBKIT_DRIVER", "WebKitWebDriver"),
                             env=environment)
     service.start()
-    driver = None
     try:
-        options = WebKitOptions()
-        options.overlay_scrollbars_enabled = True
-        driver = webdriver.Remote(command_executor=service.service_url, options=options,
-                                  keep_alive=True)
-        driver.tallimo_engine = "webkit"
-        set_viewport(driver, width, height, scale)
-        yield driver
+        with _session("webkit", service.service_url, width, height, scale,
+                      WebKitOptions()) as driver:
+            yield driver
     finally:
-        if driver:
-            driver.quit()
         service.stop()
 
 

@@ -147,6 +147,7 @@ class PageTests(Helpers):
 
     isolated = True
     seed = 20241224
+    fallback_said = False
 
     @classmethod
     def setUpClass(cls):
@@ -165,6 +166,10 @@ class PageTests(Helpers):
             # The engine has no shared memory even here: the single-thread build plays.
             self.assertEqual(self.js("return [crossOriginIsolated, typeof SharedArrayBuffer]"),
                              [True, "undefined"])
+            if not PageTests.fallback_said:
+                print(f"{browser.engine()} has no SharedArrayBuffer on an isolated page: the"
+                      " isolated page's tests check the single-thread build", file=sys.stderr)
+                PageTests.fallback_said = True
         self.assertEqual(self.js("return tallimoTest.threads"), self.threads)
 
     def tearDown(self):
