@@ -123,17 +123,17 @@ class RandomPlay(test_web.Helpers, unittest.TestCase):
         self.driver = self.context.__enter__()
         self.addCleanup(self.context.__exit__, None, None, None)
         browser.open_game(self.driver, self.site.url, self.seed)
-        # The desktop window does not move: every click's place is read once.
+        # The desktop window does not move: every click's place is read once, a
+        # field's at its caption's designed place, shown or not.
         self.places = self.js("""const out = {};
             for (const name of arguments[0]) {
               const box = document.getElementById(name).getBoundingClientRect();
               out[name] = [box.left + box.width / 2, box.top + box.height / 2];
             }
             const client = document.getElementById('client').getBoundingClientRect();
-            for (let r = 0; r < 6; ++r)
-              for (let c = 0; c < 6; ++c)  // the caption's middle, shown or not
-                out[`laGrid${r}${c}`] = [client.left + 38 + 60 * c, client.top + 230 + 60 * r];
-            return out;""", BUTTONS)
+            for (const [name, [left, top, width, height]] of Object.entries(arguments[1]))
+              out[name] = [client.left + left + width / 2, client.top + top + height / 2];
+            return out;""", BUTTONS, {name: test_web.DESIGN[name][0] for name in FIELDS})
 
     def test_random_clicks_show_what_the_native_game_shows(self):
         rng = random.Random(self.seed)
