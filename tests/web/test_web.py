@@ -509,7 +509,7 @@ class Window(Helpers, unittest.TestCase):
                          " window.tallimoTest.ready === true")
         # The new service worker may take over a moment after the new page runs.
         keys = browser.wait_for(self.driver, "(async () => { const k = await caches.keys();"
-                                f" return k.length === 1 && k[0].endsWith('-next') && k; }})()")
+                                " return k.length === 1 && k[0].endsWith('-next') && k; })()")
         self.assertEqual(keys, [old[0] + "-next"])
 
     def test_phone_viewport_shows_the_whole_window_and_taps_click(self):
