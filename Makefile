@@ -80,17 +80,22 @@ web:
 serve-web: web
 	$(DEBIAN_PYTHON) scripts/serve-web $(WEB_BUILD_DIR)/site
 
-# The web edition played in headless Chromium; the native generator, built here,
-# gives the puzzles that the page must give for the same seeds. axe-core comes from
-# npm, as tests/web/package-lock.json pins it.
+# The web edition played in every engine of WEB_ENGINES, one after the other, each
+# run to its end; the native game, built here, gives the puzzles and the states that
+# the page must show for the same seeds and clicks. axe-core comes from npm, as
+# tests/web/package-lock.json pins it.
+WEB_ENGINES ?= chromium firefox webkit
 test-web: web configure
 	@scripts/install-deps web-test
 	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --silent; }
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_web_reference
-	$(DEBIAN_PYTHON) tests/web/test_web.py --site $(WEB_BUILD_DIR)/site \
-		--reference $(BUILD_DIR)/tests/web/tallimo_web_reference
-	$(DEBIAN_PYTHON) tests/web/test_touch.py --site $(WEB_BUILD_DIR)/site \
-		--reference $(BUILD_DIR)/tests/web/tallimo_web_reference
+	@failed=; for engine in $(WEB_ENGINES); do \
+	    echo "test-web: $$engine"; \
+	    TALLIMO_WEB_ENGINE=$$engine $(DEBIAN_PYTHON) tests/web/test_web.py \
+	        --site $(WEB_BUILD_DIR)/site --reference $(BUILD_DIR)/tests/web/tallimo_web_reference \
+	        || failed="$$failed $$engine"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "test-web failed in:$$failed" >&2; exit 1; fi
 
 # New per size and N in headless Chromium, both builds, beside the native benchmark.
 bench-web: web configure

@@ -5,6 +5,12 @@
 // loaded puzzle as a JSON array of rows.
 //   tallimo_web_reference --texts
 // prints the texts of the Help boxes and the website's item and address as JSON.
+//   tallimo_web_reference --play SEED < EVENTS
+// starts a game as the window does and plays the events, one a line, each the name
+// of the control or menu item clicked (laGrid23, bt1, btDone, mOptionsSize4,
+// mHelpAbout ...): a click on a hidden field or a disabled button does nothing, as
+// in the window, and a box is closed at once. A line "=" prints what the window
+// shows and the boxes shown since the last "=", as one line of JSON.
 
 #include "game_control.h"
 #include "tallimo_identity.h"
@@ -12,8 +18,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace tallimo;
 
@@ -79,6 +88,136 @@ void PrintTexts()
                 Json(window::WebsiteCaption()).c_str());
 }
 
+std::string Hex(TColor color)
+{
+    char css[8];
+    std::snprintf(css, sizeof css, "#%02x%02x%02x", RedOf(color), GreenOf(color), BlueOf(color));
+    return css;
+}
+
+const char *Bool(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// Every field as [shape shown, fill, caption shown, text, text colour], the three
+// switched commands, the check marks, and the boxes as [title, text].
+void PrintShown(const TGameControl &game, const std::vector<std::string> &boxes)
+{
+    std::printf("{\"fields\": [");
+    for (int r = 0; r < kMaxSize; ++r) {
+        for (int c = 0; c < kMaxSize; ++c) {
+            const TShape &shape = game.board.shGrid[r][c];
+            const TCaption &caption = game.board.laGrid[r][c];
+            std::printf("%s[%s, \"%s\", %s, %s, \"%s\"]", r + c == 0 ? "" : ", ",
+                        Bool(shape.Visible), Hex(shape.BrushColor).c_str(), Bool(caption.Visible),
+                        Json(caption.Caption).c_str(), Hex(caption.FontColor).c_str());
+        }
+    }
+    // Every button's switch and every check item's mark, by the definition's names.
+    std::printf("], \"enabled\": {");
+    const char *comma = "";
+    for (const window::TControl &control : window::kControls) {
+        if (control.kind != window::TKind::Button)
+            continue;
+        std::printf("%s\"%s\": %s", comma, std::string(control.name).c_str(),
+                    Bool(game.Enabled(control.command)));
+        comma = ", ";
+    }
+    std::printf("}, \"checked\": {");
+    comma = "";
+    for (const window::TMenuItem &item : window::kMenu) {
+        if (!item.checkable)
+            continue;
+        std::printf("%s\"%s\": %s", comma, std::string(item.name).c_str(),
+                    Bool(game.Checked(item.command)));
+        comma = ", ";
+    }
+    std::printf("}, \"boxes\": [");
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+        std::printf("%s%s", k == 0 ? "" : ", ", boxes[k].c_str());
+    std::printf("]}\n");
+}
+
+std::string BoxJson(std::string_view title, std::string_view text)
+{
+    std::string json = "[";
+    json += Json(title);
+    json += ", ";
+    json += Json(text);
+    json += "]";
+    return json;
+}
+
+// One click as the window routes it; false for a name that is no control or item.
+// The command of a control or menu item, by its name in the window definition.
+std::optional<TCommand> CommandNamed(const std::string &name)
+{
+    for (const window::TControl &control : window::kControls)
+        if (control.name == name)
+            return control.command;
+    for (const window::TMenuItem &item : window::kMenu)
+        if (item.name == name)
+            return item.command;
+    return std::nullopt;
+}
+
+// One click, as the page takes it: a field's caption, or a control or menu item,
+// whose command the game control runs; of what only the page does, the boxes.
+bool Click(TGameControl &game, const std::string &name, std::vector<std::string> &boxes)
+{
+    for (int r = 0; r < kMaxSize; ++r) {
+        for (int c = 0; c < kMaxSize; ++c) {
+            if (name != window::CaptionName(r, c))
+                continue;
+            if (game.board.shGrid[r][c].Visible && game.board.laGrid[r][c].Visible)
+                game.laGridClick(r, c);
+            return true;
+        }
+    }
+    const std::optional<TCommand> command = CommandNamed(name);
+    if (!command || *command == TCommand::None)
+        return false;
+    switch (*command) {
+    case TCommand::About:
+        boxes.push_back(BoxJson(window::kAboutTitle, window::AboutText()));
+        return true;
+    case TCommand::Copyright:
+        boxes.push_back(BoxJson(window::kTitle, identity::kCopyrightText));
+        return true;
+    case TCommand::Exit:
+    case TCommand::Website:
+        return false; // the random play leaves the page's own ends alone
+    default:
+        break;
+    }
+    game.Run(*command);
+    if (game.verdict) {
+        boxes.push_back(BoxJson(window::kTitle, game.verdict->Text));
+        game.btDoneBoxClosed();
+    }
+    return true;
+}
+
+int Play(std::uint64_t seed)
+{
+    TGameControl game;
+    game.FormCreate(seed);
+    game.mPuzzleNewClick();
+    std::vector<std::string> boxes;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "=") {
+            PrintShown(game, boxes);
+            boxes.clear();
+        } else if (!Click(game, line, boxes)) {
+            std::fprintf(stderr, "no control or menu item: %s\n", line.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -91,6 +230,8 @@ int main(int argc, char **argv)
         PrintTexts();
         return 0;
     }
+    if (std::string(argv[1]) == "--play" && argc == 3)
+        return Play(std::strtoull(argv[2], nullptr, 10));
     TGameControl game;
     game.FormCreate(std::strtoull(argv[1], nullptr, 10));
     game.mPuzzleNewClick();

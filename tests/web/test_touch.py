@@ -83,6 +83,7 @@ def layout_of(driver):
 
 def tap(driver, element_id):
     """A finger's tap in the middle of an element: touch events, as a phone sends them."""
+    browser.require("devtools", driver)
     box = driver.execute_script(
         "return document.getElementById(arguments[0]).getBoundingClientRect().toJSON()", element_id)
     point = {"x": box["left"] + box["width"] / 2, "y": box["top"] + box["height"] / 2}
@@ -93,6 +94,7 @@ def tap(driver, element_id):
 
 def accessible_nodes(driver):
     """The accessibility tree's nodes that are not ignored, by their DOM id."""
+    browser.require("devtools", driver)
     nodes = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
     by_backend = {}
     for node in nodes:
@@ -121,7 +123,7 @@ class Page(test_web.Helpers):
         cls.site.stop()
 
     def setUp(self):
-        self.context = browser.chromium()
+        self.context = browser.launch()
         self.driver = self.context.__enter__()
         self.addCleanup(self.context.__exit__, None, None, None)
 
@@ -465,6 +467,7 @@ class StartFailures(Page, unittest.TestCase):
     def without(self, name):
         """The page in a new browser whose pages lack the global `name`."""
         self.setUp()
+        browser.require("devtools", self.driver)
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                     {"source": f"delete self.{name};"})
         self.driver.get(self.site.url)
@@ -500,6 +503,7 @@ class StartFailures(Page, unittest.TestCase):
                 self.assertTrue(self.js("return document.getElementById('failed').hidden"))
 
     def test_scripts_off(self):
+        browser.require("devtools", self.driver)
         self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
         self.driver.get(self.site.url)
         self.assertEqual(self.driver.title, "Tallimo")

@@ -1,22 +1,27 @@
 #!/usr/bin/env python3
-"""The web edition played in Debian's headless Chromium.
+"""The web edition played in a browser engine: Chromium, Firefox or WebKitGTK, all
+Debian's, as TALLIMO_WEB_ENGINE chooses (browser.py).
 
-    test_web.py --site build-web/site --reference build/tests/web/tallimo_web_reference [TEST...]
+    TALLIMO_WEB_ENGINE=firefox test_web.py --site build-web/site \
+        --reference build/tests/web/tallimo_web_reference [TEST...]
 
-Every game test runs twice: on a cross-origin isolated page, which runs the threaded
+The other test_*.py files of this folder run with these tests. Every game test runs twice: on a cross-origin isolated page, which runs the threaded
 build, and on a page without isolation, which runs the single-thread build. Clicks,
 keys and taps are real input events (WebDriver actions and DevTools' input
-commands), read back from the page's drawing, its accessibility tree and its pixels.
+commands in Chromium), read back from the page's drawing, its accessibility tree and
+its pixels.
 The native game (the reference program) gives the puzzles and texts to expect.
 """
 
 import argparse
+import importlib
 import json
 import pathlib
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -67,6 +72,12 @@ def enabled(done, clear_all, show):
             "btClear": True, "btClearAll": clear_all}
 
 
+def pointer(driver):
+    """Actions whose pointer jumps to its target. A move that takes time passes over
+    what lies on its way, and Firefox then opens the submenus it crosses."""
+    return ActionChains(driver, duration=0)
+
+
 def field(state, r, c):
     return state["fields"][r * 6 + c]
 
@@ -91,7 +102,7 @@ class Helpers:
 
     def click(self, element_id):
         element = self.driver.find_element(By.ID, element_id)
-        ActionChains(self.driver).move_to_element(element).click().perform()
+        pointer(self.driver).move_to_element(element).click().perform()
         browser.settle(self.driver)
 
     def click_field(self, r, c):
@@ -99,7 +110,7 @@ class Helpers:
 
     def menu(self, *names):
         """Opens the menus along `names` with the pointer and clicks the last."""
-        actions = ActionChains(self.driver)
+        actions = pointer(self.driver)
         for index, name in enumerate(names):
             element = self.driver.find_element(By.ID, name)
             actions.move_to_element(element)
@@ -142,6 +153,7 @@ class PageTests(Helpers):
 
     isolated = True
     seed = 20241224
+    fallback_said = False
 
     @classmethod
     def setUpClass(cls):
@@ -152,10 +164,19 @@ class PageTests(Helpers):
         cls.site.stop()
 
     def setUp(self):
-        self.context = browser.chromium(1200, 700)
+        self.context = browser.launch(1200, 700)
         self.driver = self.context.__enter__()
         browser.open_game(self.driver, self.site.url, self.seed)
-        self.assertEqual(self.driver.execute_script("return tallimoTest.threads"), self.isolated)
+        self.threads = self.isolated and not browser.lacks("shared-memory", self.driver)
+        if self.isolated and not self.threads:
+            # The engine has no shared memory even here: the single-thread build plays.
+            self.assertEqual(self.js("return [crossOriginIsolated, typeof SharedArrayBuffer]"),
+                             [True, "undefined"])
+            if not PageTests.fallback_said:
+                print(f"{browser.engine()} has no SharedArrayBuffer on an isolated page: the"
+                      " isolated page's tests check the single-thread build", file=sys.stderr)
+                PageTests.fallback_said = True
+        self.assertEqual(self.js("return tallimoTest.threads"), self.threads)
 
     def tearDown(self):
         self.context.__exit__(None, None, None)
@@ -241,10 +262,12 @@ class PageTests(Helpers):
                                        "mOptionsLevel2": True})
 
     def test_new_keeps_the_page_responsive_and_ignores_input(self):
+        # Only Chromium reports long tasks; the others measure nothing here.
         self.js("""window.longTasks = [];
-            new PerformanceObserver((list) => {
-              for (const entry of list.getEntries()) window.longTasks.push(entry.duration);
-            }).observe({type: 'longtask'});""")
+            if (PerformanceObserver.supportedEntryTypes.includes('longtask'))
+              new PerformanceObserver((list) => {
+                for (const entry of list.getEntries()) window.longTasks.push(entry.duration);
+              }).observe({type: 'longtask'});""")
         self.menu("mOptions", "mOptionsSize", "mOptionsSize6")
         for _ in range(3):
             # New starts, and in the same task, while it runs, a field is clicked and a
@@ -293,15 +316,17 @@ class PageTests(Helpers):
         site = browser.Site(ARGS.site, self.isolated)
         try:
             browser.open_game(self.driver, site.url, self.seed)
-            build = "tallimo-mt.wasm" if self.isolated else "tallimo-st.wasm"
+            build = "tallimo-mt.wasm" if self.threads else "tallimo-st.wasm"
+            # Asked anew each time: the build may be kept a little after the page runs.
             browser.wait_for(self.driver, f"""navigator.serviceWorker.controller !== null &&
-                (window.kept = window.kept || caches.match('{build}').then((r) => !!r)) &&
-                window.kept.then((kept) => {{ window.keptNow = kept; }}) && window.keptNow""")
+                (async () => !!(await caches.match('{build}')))()""")
         finally:
             site.stop()
-        self.driver.refresh()
+        # Opened again rather than refreshed: Firefox's driver refreshes past the
+        # service worker, as a forced reload does.
+        self.driver.get(self.driver.current_url)
         browser.wait_for(self.driver, "window.tallimoTest && window.tallimoTest.ready === true")
-        self.assertEqual(self.js("return tallimoTest.threads"), self.isolated)
+        self.assertEqual(self.js("return tallimoTest.threads"), self.threads)
         self.assertEqual(self.puzzle(), reference(self.seed)[0])
 
 
@@ -327,7 +352,7 @@ class Window(Helpers, unittest.TestCase):
         cls.site.stop()
 
     def open(self, width=1200, height=700, scale=1, mobile=False):
-        self.context = browser.chromium(width, height, scale)
+        self.context = browser.launch(width, height, scale)
         self.driver = self.context.__enter__()
         self.addCleanup(self.context.__exit__, None, None, None)
         browser.set_viewport(self.driver, width, height, scale, mobile)
@@ -369,7 +394,7 @@ class Window(Helpers, unittest.TestCase):
                  if field(state, r, c)["fill"] == WHITE]
         for element in (f"laGrid{white[0][0]}{white[0][1]}", "bt2",
                         f"laGrid{white[1][0]}{white[1][1]}"):
-            ActionChains(driver).move_to_element(driver.find_element(By.ID, element)).click().perform()
+            pointer(driver).move_to_element(driver.find_element(By.ID, element)).click().perform()
             browser.settle(driver)
         state = browser.state(driver)
         fills = {field(state, r, c)["fill"] for r in range(5) for c in range(5)}
@@ -418,7 +443,11 @@ class Window(Helpers, unittest.TestCase):
         self.assertTrue(about[3].startswith("Version 1.2"))
         # Focus goes back to where it was; a modal box takes the clicks on the window.
         self.assertEqual(self.js("return document.activeElement.id"), "boxOk")
-        ActionChains(driver).move_to_element(driver.find_element(By.ID, "edRules")).click().perform()
+        # At the memo's place: WebKit's driver refuses to aim at an element under the box.
+        rules = self.js("return document.getElementById('edRules').getBoundingClientRect().toJSON()")
+        at = pointer(driver)
+        at.w3c_actions.pointer_action.move_to_location(rules["left"] + 50, rules["top"] + 50)
+        at.click().perform()
         self.assertIsNotNone(self.box())
         self.close_box(Keys.ESCAPE)
         self.assertEqual(self.js("return document.activeElement.id"), "btDone")
@@ -442,11 +471,16 @@ class Window(Helpers, unittest.TestCase):
         self.menu("mPuzzle", "mPuzzleExit")
         self.assertTrue(self.js("return document.getElementById('window').hidden"))
         self.assertEqual(self.js("return document.getElementById('ended').hidden"), False)
-        ActionChains(driver).move_to_element(driver.find_element(By.ID, "restart")).click().perform()
-        browser.wait_for(driver, "window.tallimoTest && window.tallimoTest.ready === true")
+        # The ended page is marked: a driver may hand back the click before the new
+        # page replaces it.
+        self.js("window.endedPage = true;")
+        pointer(driver).move_to_element(driver.find_element(By.ID, "restart")).click().perform()
+        browser.wait_for(driver, "!window.endedPage && window.tallimoTest &&"
+                         " window.tallimoTest.ready === true")
         self.assertFalse(self.js("return document.getElementById('window').hidden"))
 
     def test_installable_as_an_app(self):
+        browser.require("devtools")  # Chromium's own install check
         driver = self.open()
         browser.wait_for(driver, "navigator.serviceWorker.controller !== null")
         self.assertEqual(driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}),
@@ -461,7 +495,7 @@ class Window(Helpers, unittest.TestCase):
         shutil.copytree(ARGS.site, folder, dirs_exist_ok=True)
         site = browser.Site(folder, True)
         self.addCleanup(site.stop)
-        self.context = browser.chromium()
+        self.context = browser.launch()
         self.driver = self.context.__enter__()
         self.addCleanup(self.context.__exit__, None, None, None)
         browser.open_game(self.driver, site.url, self.seed)
@@ -473,14 +507,16 @@ class Window(Helpers, unittest.TestCase):
         page.write_text(page.read_text() + "\nwindow.nextVersion = true;\n")
         worker = folder / "sw.js"
         worker.write_text(worker.read_text().replace(old[0], old[0] + "-next"))
-        self.driver.refresh()
+        self.driver.get(self.driver.current_url)
         browser.wait_for(self.driver, "window.nextVersion === true && window.tallimoTest &&"
                          " window.tallimoTest.ready === true")
+        # The new service worker may take over a moment after the new page runs.
         keys = browser.wait_for(self.driver, "(async () => { const k = await caches.keys();"
-                                " return k.length === 1 && k; })()")
+                                " return k.length === 1 && k[0].endsWith('-next') && k; })()")
         self.assertEqual(keys, [old[0] + "-next"])
 
     def test_accessibility_tree(self):
+        browser.require("accessible-names")
         driver = self.open()
         self.assertEqual(self.js("return document.getElementById('board').getAttribute('role')"), "grid")
         r, c = next((r, c) for r in range(5) for c in range(5)
@@ -495,20 +531,28 @@ class Window(Helpers, unittest.TestCase):
         self.click("btShow")
         self.check_accessible_fields()
 
-    def check_accessible_fields(self):
+    def accessible(self, role):
+        """The names of the board's nodes of `role` that a screen reader is given:
+        Chromium's whole accessibility tree, elsewhere each element's computed role
+        and name."""
         driver = self.driver
-        state = browser.state(driver)
-        nodes = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
-        cells = [node["name"]["value"] for node in nodes
-                 if not node.get("ignored") and node.get("role", {}).get("value") == "gridcell"]
+        if not browser.lacks("devtools", driver):
+            nodes = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+            return [node.get("name", {}).get("value", "") for node in nodes
+                    if not node.get("ignored") and node.get("role", {}).get("value") == role]
+        elements = driver.find_elements(By.CSS_SELECTOR, f"#board [role={role}]")
+        return [element.accessible_name for element in elements
+                if element.is_displayed() and element.aria_role == role]
+
+    def check_accessible_fields(self):
+        state = browser.state(self.driver)
         expected = [f"Row {r + 1}, column {c + 1}: " + spoken(field(state, r, c))
                     for r in range(5) for c in range(5)]
-        self.assertEqual(cells, expected)
-        rows = [node for node in nodes
-                if not node.get("ignored") and node.get("role", {}).get("value") == "row"]
-        self.assertEqual(len(rows), 5)
+        self.assertEqual(self.accessible("gridcell"), expected)
+        self.assertEqual(len(self.accessible("row")), 5)
 
     def test_boxes_are_modal_dialogs_with_their_text(self):
+        browser.require("devtools")
         driver = self.open()
         self.menu("mHelp", "mHelpAbout")
         nodes = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
@@ -521,6 +565,15 @@ class Window(Helpers, unittest.TestCase):
         self.assertIn("Version 1.2", dialog.get("description", {}).get("value", ""))
 
 
+def other_test_modules():
+    """The folder's other test files, which use this one's ARGS and helpers."""
+    sys.modules.setdefault("test_web", sys.modules[__name__])
+    folder = pathlib.Path(__file__).resolve().parent
+    sys.path.insert(0, str(folder))
+    return [importlib.import_module(path.stem) for path in sorted(folder.glob("test_*.py"))
+            if path.stem != "test_web"]
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
@@ -529,11 +582,20 @@ def main():
     ARGS, rest = parser.parse_known_args()
     loader = unittest.TestLoader()
     suite = unittest.TestSuite()
+    modules = [sys.modules[__name__], *other_test_modules()]
     if rest:  # names of tests to run, as Window.test_exit_ends_the_game_and_offers_a_new_one
-        suite.addTests(loader.loadTestsFromNames(rest, sys.modules[__name__]))
-    for case in () if rest else (Window, IsolatedPage, PlainPage):
-        suite.addTests(loader.loadTestsFromTestCase(case))
+        for name in rest:
+            module = next((m for m in modules if hasattr(m, name.split(".")[0])), modules[0])
+            suite.addTests(loader.loadTestsFromName(name, module))
+    else:
+        for case in (Window, IsolatedPage, PlainPage):
+            suite.addTests(loader.loadTestsFromTestCase(case))
+        for module in modules[1:]:
+            suite.addTests(loader.loadTestsFromModule(module))
+    print(f"engine: {browser.engine()}", file=sys.stderr)
+    start = time.monotonic()
     result = unittest.TextTestRunner(verbosity=2).run(suite)
+    print(f"engine {browser.engine()}: {time.monotonic() - start:.0f} s", file=sys.stderr)
     sys.exit(0 if result.wasSuccessful() else 1)
 
 
