@@ -9,6 +9,7 @@
 #include "generator.h"
 #include "search_pool.h"
 #include "tallimo_identity.h"
+#include "web_search.h"
 #include "window_definition.h"
 
 #include <emscripten/bind.h>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -211,6 +213,32 @@ public:
 
     void btDoneBoxClosed() { game_.btDoneBoxClosed(verdict_); }
 
+    // New with its fill searched by the page's plain workers (web_search.h): the
+    // search's request, which the page's worker hands out and commits, until newEnd.
+    // Null where New stays on this worker: then it is made already.
+    val newBegin()
+    {
+        game_.BeginNew();
+        const std::optional<std::uint64_t> draws =
+            web::MessageChunkDraws(game_.iSize, game_.iNumbers);
+        if (!draws) {
+            game_.pool->Fill(game_.aPuzzle, game_.iNumbers, game_.iSize, game_.random);
+            game_.EndNew();
+            return val::null();
+        }
+        search_.emplace(game_.iSize, game_.iNumbers, game_.random, *draws);
+        return search_->Request();
+    }
+
+    bool newCommit(const val &record) { return search_->Commit(record); }
+
+    void newEnd()
+    {
+        search_->Finish(game_.aPuzzle, game_.random);
+        search_.reset();
+        game_.EndNew();
+    }
+
     // Everything the window shows of the game.
     val state() const
     {
@@ -284,6 +312,7 @@ private:
     unsigned workers_; // the search's, as the page asked for them
     TGameControl game_;
     TVerdict verdict_;
+    std::optional<web::TPlainSearch> search_; // New's, while it searches
 };
 
 } // namespace
@@ -299,6 +328,9 @@ EMSCRIPTEN_BINDINGS(tallimo)
         .function("btDoneClick", &TWebGame::btDoneClick)
         .function("btDoneBoxClosed", &TWebGame::btDoneBoxClosed)
         .function("state", &TWebGame::state)
+        .function("newBegin", &TWebGame::newBegin)
+        .function("newCommit", &TWebGame::newCommit)
+        .function("newEnd", &TWebGame::newEnd)
         .function("aPuzzle", &TWebGame::aPuzzle)
         .function("bench", &TWebGame::bench);
 }

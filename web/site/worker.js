@@ -11,8 +11,7 @@ importScripts(build);
 
 let game = null;
 let module = null;
-const queue = [];
-let loading = null;
+let plain = null; // New's search over plain workers, where there are no threads
 
 function load() {
   // The search threads load this same script, named here because this worker's own
@@ -20,7 +19,7 @@ function load() {
   const start = () => TallimoModule({mainScriptUrlOrBlob: build});
   // An isolated page may still be refused the threaded build's shared memory or its
   // threads; the single-thread build plays the same game.
-  loading = Promise.resolve().then(start).catch((error) => {
+  return Promise.resolve().then(start).catch((error) => {
     if (!threaded)
       throw error;
     threaded = false;
@@ -30,7 +29,21 @@ function load() {
   }).then((instance) => {
     module = instance;
   });
-  return loading;
+}
+
+// The walkers load once the first board is on its way, so they never delay it.
+function startWalkers() {
+  importScripts('search.js');
+  plain = new TWalkerSearch(Math.max(1, navigator.hardwareConcurrency || 1));
+}
+
+async function newOverWalkers() {
+  const request = game.newBegin();
+  if (request !== null) {
+    await plain.run(request, (record) => game.newCommit(record));
+    game.newEnd();
+  }
+  return {state: game.state()};
 }
 
 function answer(message) {
@@ -39,10 +52,14 @@ function answer(message) {
     const workers = threaded ? Math.max(1, navigator.hardwareConcurrency || 1) : 1;
     game = new module.TWebGame(message.seed, workers);
     game.command('mPuzzleNew');
+    if (!threaded)
+      setTimeout(startWalkers);
     return {definition: module.definition(), state: game.state(), threads: threaded,
             workers: game.workers()};
   }
   case 'command':
+    if (message.name === 'mPuzzleNew' && plain)
+      return newOverWalkers();
     if (!game.command(message.name))
       throw new Error('no command ' + message.name);
     return {state: game.state()};
@@ -63,10 +80,10 @@ function answer(message) {
   }
 }
 
-function handle(message) {
+async function handle(message) {
   let reply;
   try {
-    reply = answer(message);
+    reply = await answer(message);
   } catch (error) {
     reply = {error: String(error)};
   }
@@ -74,19 +91,11 @@ function handle(message) {
   postMessage(reply);
 }
 
-// Messages that come while the module loads wait for it, in order.
+// One message at a time, in order: those that come while the module loads, or while
+// New searches over the walkers, wait their turn.
+let turn = load();
 onmessage = (event) => {
-  if (module) {
-    handle(event.data);
-    return;
-  }
-  queue.push(event.data);
-  (loading || load()).then(() => {
-    while (queue.length > 0)
-      handle(queue.shift());
-  }, (error) => {
-    while (queue.length > 0)
-      postMessage({id: queue.shift().id, error: String(error)});
-  });
+  const message = event.data;
+  turn = turn.then(() => handle(message),
+                   (error) => postMessage({id: message.id, error: String(error)}));
 };
-load();
