@@ -80,19 +80,22 @@ web:
 serve-web: web
 	$(DEBIAN_PYTHON) scripts/serve-web $(WEB_BUILD_DIR)/site
 
-# The web edition played in headless Chromium; the native generator, built here,
-# gives the puzzles that the page must give for the same seeds.
+# The web edition played in headless Chromium, on the test site (the site with the
+# tests' hooks); the native generator, built here, gives the puzzles that the page
+# must give for the same seeds.
 test-web: web configure
 	@scripts/install-deps web-test
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_web_reference
-	$(DEBIAN_PYTHON) tests/web/test_web.py --site $(WEB_BUILD_DIR)/site \
+	$(DEBIAN_PYTHON) tests/web/test_web.py --site $(WEB_BUILD_DIR)/test-site \
+		--reference $(BUILD_DIR)/tests/web/tallimo_web_reference
+	$(DEBIAN_PYTHON) tests/web/test_search.py --site $(WEB_BUILD_DIR)/test-site \
 		--reference $(BUILD_DIR)/tests/web/tallimo_web_reference
 
 # New per size and N in headless Chromium, both builds, beside the native benchmark.
 bench-web: web configure
 	@scripts/install-deps web-test
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_bench
-	$(DEBIAN_PYTHON) bench/web_bench.py --site $(WEB_BUILD_DIR)/site \
+	$(DEBIAN_PYTHON) bench/web_bench.py --site $(WEB_BUILD_DIR)/test-site \
 		--native $(BUILD_DIR)/bench/tallimo_bench
 
 # This tree's benchmarks against those of BASE (a git ref), interleaved, through

@@ -274,7 +274,8 @@ public:
         return state;
     }
 
-    // For tests only: the loaded puzzle, the solution's numbers and the black
+#ifdef TALLIMO_WEB_TEST
+    // The test site's only: the loaded puzzle, the solution's numbers and the black
     // fields' sums, row by row over the fields in use.
     val aPuzzle() const
     {
@@ -308,6 +309,8 @@ public:
         return result;
     }
 
+#endif
+
 private:
     unsigned workers_; // the search's, as the page asked for them
     TGameControl game_;
@@ -331,6 +334,9 @@ EMSCRIPTEN_BINDINGS(tallimo)
         .function("newBegin", &TWebGame::newBegin)
         .function("newCommit", &TWebGame::newCommit)
         .function("newEnd", &TWebGame::newEnd)
+#ifdef TALLIMO_WEB_TEST
         .function("aPuzzle", &TWebGame::aPuzzle)
-        .function("bench", &TWebGame::bench);
+        .function("bench", &TWebGame::bench)
+#endif
+        ;
 }

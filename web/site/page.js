@@ -4,9 +4,12 @@
 'use strict';
 
 (() => {
+  // test-only {
+  // The test site's page, opened with ?test (and a fixed seed): a hook to read the
+  // puzzle. The site that ships has no such lines.
   const params = new URLSearchParams(location.search);
-  // Tests open the page with ?test (and a fixed seed): a hook to read the puzzle.
   const testing = params.has('test');
+  // } test-only
   const kEndedText = 'Tallimo has ended.';
   const kRestartText = 'Start a new game';
 
@@ -304,8 +307,10 @@
       focusNextStop(focused, 1);
     for (const [name, checked] of Object.entries(state.checked))
       menuItems.get(name).setAttribute('aria-checked', String(checked));
+    // test-only {
     if (testing)
       window.tallimoTest.state = state;
+    // } test-only
   }
 
   // ---- Events ----
@@ -480,16 +485,24 @@
   // ---- Start ----
 
   async function start() {
+    // test-only {
     if (testing)
       window.tallimoTest = {
         aPuzzle: async () => (await request({type: 'puzzle'})).aPuzzle,
-        bench: (size, numbers, puzzles, seed) =>
-          request({type: 'bench', size, numbers, puzzles, seed}),
+        bench: (size, numbers, puzzles, seed, walkers = false) =>
+          request({type: 'bench', size, numbers, puzzles, seed, walkers}),
         busy: () => busy,
         pending: () => pending.size + (box.open ? 0 : running),
+        walkers: () => request({type: 'walkers'}),
+        breakWalkers: (kill, failing) => request({type: 'breakWalkers', kill, failing}),
       };
+    // } test-only
     // Seeded once per load from the clock in milliseconds.
-    const seed = testing && params.has('seed') ? Number(params.get('seed')) : Date.now();
+    let seed = Date.now();
+    // test-only {
+    if (testing && params.has('seed'))
+      seed = Number(params.get('seed'));
+    // } test-only
     const answer = await request({type: 'start', seed});
     definition = answer.definition;
     buildWindow();
@@ -498,12 +511,14 @@
     win.hidden = false;
     controls.get('btDone').focus();
     setBusy(false);
+    // test-only {
     if (testing) {
       window.tallimoTest.threads = answer.threads;
       window.tallimoTest.workers = answer.workers;
       window.tallimoTest.readyAt = performance.now();
       window.tallimoTest.ready = true;
     }
+    // } test-only
     return answer.threads;
   }
 

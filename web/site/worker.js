@@ -71,14 +71,54 @@ function answer(message) {
   case 'doneClosed':
     game.btDoneBoxClosed();
     return {state: game.state()};
+  // test-only {
   case 'puzzle':
     return {aPuzzle: game.aPuzzle()};
   case 'bench':
+    if (message.walkers)
+      return benchOverWalkers(message);
     return game.bench(message.size, message.numbers, message.puzzles, message.seed);
+  case 'walkers':
+    return walkersStarted();
+  case 'breakWalkers':
+    // Walkers killed after they started never answer; the failing ones never start.
+    plain.walkers.slice(0, message.kill).forEach((walker) => walker.worker.terminate());
+    for (let k = 0; k < message.failing; ++k)
+      plain.startWalker('no-such-walker.js');
+    return walkersStarted();
+  // } test-only
   default:
     throw new Error('no message ' + message.type);
   }
 }
+
+// test-only {
+// Once every walker has started or failed: how many there are of each.
+async function walkersStarted() {
+  if (!plain)
+    return {ready: 0, failed: 0};
+  while (!plain.walkers.every((w) => w.ready || w.dead))
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  return {ready: plain.readyCount(), failed: plain.walkers.filter((w) => w.dead).length};
+}
+
+// The benchmark's puzzles, searched over the walkers as New searches.
+async function benchOverWalkers(message) {
+  await walkersStarted();
+  const fill = new module.TBenchFill(message.size, message.numbers, message.seed);
+  const start = performance.now();
+  for (let k = 0; k < message.puzzles; ++k) {
+    const request = fill.begin();
+    if (request !== null) {
+      await plain.run(request, (record) => fill.commit(record));
+      fill.end();
+    }
+  }
+  const result = {ms: performance.now() - start, attempts: fill.attempts()};
+  fill.delete();
+  return result;
+}
+// } test-only
 
 async function handle(message) {
   let reply;
