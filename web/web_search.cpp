@@ -14,17 +14,19 @@ namespace tallimo::web {
 
 namespace {
 
-// A message to a walker and back costs tens of microseconds and the walker's event
-// loop some more, so a chunk is several times the native pool's: a few milliseconds
-// of one core at 6 x 6.
-constexpr std::uint64_t kMessageChunkFactor = 8;
+// A message to a walker and back costs tens of microseconds, and waking an idle walker
+// more, so a chunk is several times the native pool's: about a millisecond of one core.
+// Measured in headless Chromium on 15 cores (make bench-web), chunks of 1, 2, 4 and 8
+// times the native pool's: 4 was best or near it for every case. 5 x 5, N = 3 takes
+// under a millisecond on this worker alone, less than its first round of messages.
+constexpr std::uint64_t kMessageChunkFactor = 4;
 
 } // namespace
 
 std::optional<std::uint64_t> MessageChunkDraws(int size, int numbers)
 {
     const TFillCase *fillCase = FindFillCase(size, numbers);
-    if (fillCase == nullptr || fillCase->wideChunkDraws == 0)
+    if (fillCase == nullptr || fillCase->wideChunkDraws == 0 || (size == 5 && numbers == 3))
         return std::nullopt;
     return fillCase->wideChunkDraws * kMessageChunkFactor;
 }

@@ -23,7 +23,13 @@
   const boxText = document.getElementById('boxText');
   const boxOk = document.getElementById('boxOk');
 
-  const worker = new Worker('worker.js');
+  let workerScript = 'worker.js';
+  // test-only {
+  // ?plain: New over plain workers on an isolated page too, to compare the two.
+  if (testing && params.has('plain'))
+    workerScript += '?plain';
+  // } test-only
+  const worker = new Worker(workerScript);
   let definition = null;
   let busy = true;
   let ended = false;
@@ -494,6 +500,7 @@
         busy: () => busy,
         pending: () => pending.size + (box.open ? 0 : running),
         walkers: () => request({type: 'walkers'}),
+        menu: (name) => menuClick(name),
         breakWalkers: (kill, failing) => request({type: 'breakWalkers', kill, failing}),
       };
     // } test-only

@@ -15,6 +15,10 @@ class TWalkerSearch {
     this.walkers = [];
     this.current = null;
     this.searches = 0;
+    // Chunks committed with a walker's record, without one after the fall-behind rule,
+    // and without one while no walker was there to wait for; searches that waited
+    // for a walker in vain.
+    this.counts = {walked: 0, stolen: 0, alone: 0, overdue: 0};
     for (let k = 0; k < count; ++k)
       this.startWalker(script);
     // A task of its own between two chunks this worker commits itself.
@@ -49,7 +53,9 @@ class TWalkerSearch {
     return new Promise((resolve) => {
       const live = Math.max(1, this.walkers.filter((w) => !w.dead).length);
       const depth = 2; // chunks at a walker at once, so it never waits for the next
-      const overtaken = Math.max(2, live);
+      // A chunk may be the second in its walker's queue, behind a round of the others'
+      // records; one behind two such rounds has a walker that is not running.
+      const overtaken = 2 * depth * live;
       this.current = {
         id: ++this.searches, request, commit, resolve, next: 0, committed: 0,
         records: new Map(), owners: new Map(), depth, overtaken,
@@ -86,6 +92,9 @@ class TWalkerSearch {
         const owner = search.owners.get(search.committed);
         if (owner)
           owner.suspect = true;
+        ++this.counts.stolen;
+      } else {
+        ++this.counts.walked;
       }
       if (this.commitHead(search, record === undefined ? null : record))
         return;
@@ -140,6 +149,7 @@ class TWalkerSearch {
       return;
     for (const walker of search.owners.values())
       walker.suspect = true;
+    ++this.counts.overdue;
     this.pump();
   }
 
@@ -149,9 +159,11 @@ class TWalkerSearch {
     if (!search)
       return;
     search.stepping = false;
-    if (!this.waiting(search) && !search.records.has(search.committed) &&
-        this.commitHead(search, null))
-      return;
+    if (!this.waiting(search) && !search.records.has(search.committed)) {
+      ++this.counts.alone;
+      if (this.commitHead(search, null))
+        return;
+    }
     this.pump();
   }
 

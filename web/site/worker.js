@@ -6,6 +6,10 @@
 // Threads need a cross-origin isolated page (SharedArrayBuffer); elsewhere the
 // single-thread build gives the same puzzles.
 let threaded = self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
+// test-only {
+if (new URLSearchParams(location.search).has('plain'))
+  threaded = false;
+// } test-only
 let build = threaded ? 'tallimo-mt.js' : 'tallimo-st.js';
 importScripts(build);
 
@@ -99,7 +103,8 @@ async function walkersStarted() {
     return {ready: 0, failed: 0};
   while (!plain.walkers.every((w) => w.ready || w.dead))
     await new Promise((resolve) => setTimeout(resolve, 5));
-  return {ready: plain.readyCount(), failed: plain.walkers.filter((w) => w.dead).length};
+  return {ready: plain.readyCount(), failed: plain.walkers.filter((w) => w.dead).length,
+          counts: plain.counts};
 }
 
 // The benchmark's puzzles, searched over the walkers as New searches.
