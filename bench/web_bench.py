@@ -69,6 +69,8 @@ def web(site_folder, name):
             page(driver, site, query, NEW_SEED)
             threads = driver.execute_script("return tallimoTest.threads")
             assert threads == (name == "threaded"), (name, threads)
+            browser.wait_for(
+                driver, "performance.getEntriesByName('first-contentful-paint').length > 0")
             paint = driver.execute_script(
                 "return performance.getEntriesByName('first-contentful-paint')[0]?.startTime")
             ready = driver.execute_script("return tallimoTest.readyAt")
