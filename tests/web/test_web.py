@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The web edition played in Debian's headless Chromium.
 
-    test_web.py --site build-web/site --reference build/tests/web/tallimo_web_reference [TEST...]
+    test_web.py --site build-web/test-site --reference build/tests/web/tallimo_web_reference [TEST...]
 
 Every game test runs twice: on a cross-origin isolated page, which runs the threaded
 build, and on a page without isolation, which runs the single-thread build. Clicks,
