@@ -82,13 +82,17 @@ serve-web: web
 
 # The web edition played in headless Chromium, on the test site (the site with the
 # tests' hooks); the native generator, built here, gives the puzzles that the page
-# must give for the same seeds.
+# must give for the same seeds. axe-core comes from npm, as tests/web/package-lock.json
+# pins it.
 test-web: web configure
 	@scripts/install-deps web-test
+	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --silent; }
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_web_reference
 	$(DEBIAN_PYTHON) tests/web/test_web.py --site $(WEB_BUILD_DIR)/test-site \
 		--reference $(BUILD_DIR)/tests/web/tallimo_web_reference
 	$(DEBIAN_PYTHON) tests/web/test_search.py --site $(WEB_BUILD_DIR)/test-site \
+		--reference $(BUILD_DIR)/tests/web/tallimo_web_reference
+	$(DEBIAN_PYTHON) tests/web/test_touch.py --site $(WEB_BUILD_DIR)/test-site \
 		--reference $(BUILD_DIR)/tests/web/tallimo_web_reference
 
 # New per size and N in headless Chromium, both builds, beside the native benchmark.

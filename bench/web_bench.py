@@ -9,7 +9,7 @@ threaded build on a cross-origin isolated page; on a page without isolation, the
 single-thread build alone and New's search over plain workers. They take turns for
 --rounds rounds (3 unless told), so that a change in the machine's load falls on all
 of them; the tables give the medians. Then New at 6 x 6, Level 2 as the player sees it
-(the menu item to the board drawn), over the same seeded puzzles on the isolated page,
+(the command to the board drawn), over the same seeded puzzles on the isolated page,
 the plain page and an isolated page searching over plain workers. Also prints what
 each page of the site that ships (--shipped, beside --site unless told) transfers,
 gzipped, and when the pages first paint, on loopback. Exits non-zero if a run fails.
@@ -78,12 +78,12 @@ def web(site_folder, name):
                 "tallimoTest.walkers().then(arguments[arguments.length - 1]);")["ready"]
             news = driver.execute_async_script("""const done = arguments[arguments.length - 1];
                 (async () => {
-                  await tallimoTest.menu('mOptionsSize6');
-                  await tallimoTest.menu('mOptionsLevel2');
+                  await tallimoTest.command('Size6');
+                  await tallimoTest.command('Level2');
                   const times = [];
                   for (let k = 0; k < arguments[0]; ++k) {
                     const start = performance.now();
-                    await tallimoTest.menu('mPuzzleNew');
+                    await tallimoTest.command('New');
                     times.push(performance.now() - start);
                   }
                   done(times);
@@ -145,7 +145,7 @@ def main():
         print(f"| {size} × {size} | {numbers} | {one:.3f} | {st:.3f} | {wide:.3f} | {mt:.3f} | "
               f"{plain:.3f} | {plain / st:.2f} | {plain / mt:.2f} |")
 
-    print(f"\nNew at 6 × 6, Level 2 from the menu to the board drawn, ms: {NEWS} News over the "
+    print(f"\nNew at 6 × 6, Level 2 from the command to the board drawn, ms: {NEWS} News over the "
           f"same seeded puzzles, {args.rounds} rounds")
     print("| page | mean | median | max |")
     print("|---|---|---|---|")

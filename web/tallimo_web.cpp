@@ -4,6 +4,7 @@
 
 #include "check.h"
 #include "color.h"
+#include "command.h"
 #include "field_name.h"
 #include "game_control.h"
 #include "generator.h"
@@ -67,12 +68,21 @@ std::string_view KindName(window::TKind kind)
     return "";
 }
 
+// The name of the command that a control or item runs; a page without a game of
+// its own runs it by that name.
+void SetCommand(val &entry, TCommand command)
+{
+    if (command != TCommand::None)
+        entry.set("command", Text(CommandName(command)));
+}
+
 val Controls()
 {
     val controls = val::array();
     for (const window::TControl &control : window::kControls) {
         val item = val::object();
         item.set("name", Text(control.name));
+        SetCommand(item, control.command);
         item.set("kind", Text(KindName(control.kind)));
         item.set("box", Box(control.box));
         item.set("text", Text(control.text));
@@ -89,12 +99,11 @@ val Fields()
     val fields = val::array();
     for (int r = 0; r < kMaxSize; ++r) {
         for (int c = 0; c < kMaxSize; ++c) {
-            const std::string digits = std::to_string(r) + std::to_string(c);
             val field = val::object();
             field.set("row", r);
             field.set("column", c);
-            field.set("shape", Text("shGrid" + digits));
-            field.set("caption", Text("laGrid" + digits));
+            field.set("shape", Text(window::ShapeName(r, c)));
+            field.set("caption", Text(window::CaptionName(r, c)));
             field.set("shapeBox", Box(window::ShapeBox(r, c)));
             field.set("captionBox", Box(window::CaptionBox(r, c)));
             fields.call<void>("push", field);
@@ -106,14 +115,16 @@ val Fields()
 val Menu()
 {
     val menu = val::array();
-    for (const window::TMenuItem &entry : window::kMenu) {
+    for (std::size_t k = 0; k < window::kMenu.size(); ++k) {
+        const window::TMenuItem &entry = window::kMenu[k];
         val item = val::object();
         item.set("name", Text(entry.name));
         item.set("depth", entry.depth);
-        item.set("caption", entry.name == window::kWebsiteItem ? Text(window::WebsiteCaption())
-                                                               : Text(entry.caption));
+        item.set("caption", Text(window::MenuCaption(entry)));
         item.set("checkable", entry.checkable);
         item.set("separator", entry.separator);
+        item.set("submenu", window::OpensSubmenu(k));
+        SetCommand(item, entry.command);
         menu.call<void>("push", item);
     }
     return menu;
@@ -138,7 +149,13 @@ val Definition()
     val caption = val::object();
     caption.set("fontHeight", window::kCaptionFontHeight);
     caption.set("text", Text(window::kCaptionText));
+    caption.set("bold", window::kCaptionBold);
+    caption.set("centred", window::kCaptionCentred);
     definition.set("caption", caption);
+    val outline = val::object();
+    outline.set("width", window::kOutlineWidth);
+    outline.set("color", Text(CssColor(window::kOutlineColor)));
+    definition.set("outline", outline);
     definition.set("menu", Menu());
     val texts = val::object();
     texts.set("aboutTitle", Text(window::kAboutTitle));
@@ -159,40 +176,25 @@ constexpr unsigned kMaxWorkers = 1;
 // The game control with the events the page routes to it.
 class TWebGame {
 public:
-    // The seed is the clock's milliseconds, which a double holds exactly.
+    // The seed is the clock's milliseconds, which a double holds exactly. The first
+    // puzzle is on the board when the page first draws, as in the window.
     TWebGame(double seed, unsigned workers) : workers_(std::min(workers, kMaxWorkers))
     {
         game_.pool = std::make_shared<TSearchPool>(workers_);
         game_.FormCreate(static_cast<std::uint64_t>(seed));
+        game_.Run(TCommand::New);
     }
 
     unsigned workers() const { return workers_; }
 
-    // Menu items and buttons by their names; false for a name that is none of them.
+    // A game command by its name; false for any other name, the page's own
+    // commands included.
     bool command(const std::string &name)
     {
-        if (name == "mPuzzleNew")
-            game_.mPuzzleNewClick();
-        else if (name == "mOptionsSize4")
-            game_.mOptionsSize4Click();
-        else if (name == "mOptionsSize5")
-            game_.mOptionsSize5Click();
-        else if (name == "mOptionsSize6")
-            game_.mOptionsSize6Click();
-        else if (name == "mOptionsLevel1")
-            game_.mOptionsLevel1Click();
-        else if (name == "mOptionsLevel2")
-            game_.mOptionsLevel2Click();
-        else if (name == "bt1" || name == "bt2" || name == "bt3" || name == "bt4")
-            game_.btNumberClick(name.substr(2));
-        else if (name == "btClear")
-            game_.btNumberClick("");
-        else if (name == "btClearAll")
-            game_.btClearAllClick();
-        else if (name == "btShow")
-            game_.btShowClick();
-        else
+        const std::optional<TCommand> command = CommandOf(name);
+        if (!command || *command == TCommand::None || IsLocal(*command))
             return false;
+        game_.Run(*command);
         return true;
     }
 
@@ -202,16 +204,10 @@ public:
             game_.laGridClick(r, c);
     }
 
-    // Done up to its box: the text to show. The commands switch in btDoneBoxClosed.
-    std::string btDoneClick()
-    {
-        if (!game_.commands.Done)
-            return "";
-        verdict_ = game_.btDoneClick();
-        return verdict_.Text;
-    }
+    // Done's verdict while its box is to be shown, or nothing.
+    std::string verdict() const { return game_.verdict ? game_.verdict->Text : ""; }
 
-    void btDoneBoxClosed() { game_.btDoneBoxClosed(verdict_); }
+    void btDoneBoxClosed() { game_.btDoneBoxClosed(); }
 
     // New with its fill searched by the page's plain workers (web_search.h): the
     // search's request, which the page's worker hands out and commits, until newEnd.
@@ -259,18 +255,17 @@ public:
         }
         val state = val::object();
         state.set("fields", fields);
-        val commands = val::object();
-        commands.set("btDone", game_.commands.Done);
-        commands.set("btClearAll", game_.commands.ClearAll);
-        commands.set("btShow", game_.commands.Show);
-        state.set("enabled", commands);
-        val marks = val::object();
-        marks.set("mOptionsSize4", game_.marks.Size4);
-        marks.set("mOptionsSize5", game_.marks.Size5);
-        marks.set("mOptionsSize6", game_.marks.Size6);
-        marks.set("mOptionsLevel1", game_.marks.Level1);
-        marks.set("mOptionsLevel2", game_.marks.Level2);
-        state.set("checked", marks);
+        // By the names of the buttons and check items that show them.
+        val enabled = val::object();
+        for (const window::TControl &control : window::kControls)
+            if (control.kind == window::TKind::Button)
+                enabled.set(Text(control.name), game_.Enabled(control.command));
+        state.set("enabled", enabled);
+        val checked = val::object();
+        for (const window::TMenuItem &item : window::kMenu)
+            if (item.checkable)
+                checked.set(Text(item.name), game_.Checked(item.command));
+        state.set("checked", checked);
         return state;
     }
 
@@ -314,7 +309,6 @@ public:
 private:
     unsigned workers_; // the search's, as the page asked for them
     TGameControl game_;
-    TVerdict verdict_;
     std::optional<web::TPlainSearch> search_; // New's, while it searches
 };
 
@@ -328,7 +322,7 @@ EMSCRIPTEN_BINDINGS(tallimo)
         .function("workers", &TWebGame::workers)
         .function("command", &TWebGame::command)
         .function("laGridClick", &TWebGame::laGridClick)
-        .function("btDoneClick", &TWebGame::btDoneClick)
+        .function("verdict", &TWebGame::verdict)
         .function("btDoneBoxClosed", &TWebGame::btDoneBoxClosed)
         .function("state", &TWebGame::state)
         .function("newBegin", &TWebGame::newBegin)

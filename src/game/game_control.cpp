@@ -4,6 +4,8 @@
 #include "generator.h"
 #include "search_pool.h"
 
+#include <cassert>
+
 namespace tallimo {
 
 void TGameControl::FormCreate(std::uint64_t seed)
@@ -13,6 +15,79 @@ void TGameControl::FormCreate(std::uint64_t seed)
     iNextLevel = 2;
     iSelRow = -1;
     iSelCol = -1;
+}
+
+void TGameControl::Run(TCommand command)
+{
+    switch (command) {
+    case TCommand::New:
+        return mPuzzleNewClick();
+    case TCommand::Size4:
+        return mOptionsSize4Click();
+    case TCommand::Size5:
+        return mOptionsSize5Click();
+    case TCommand::Size6:
+        return mOptionsSize6Click();
+    case TCommand::Level1:
+        return mOptionsLevel1Click();
+    case TCommand::Level2:
+        return mOptionsLevel2Click();
+    case TCommand::Number1:
+        return btNumberClick("1");
+    case TCommand::Number2:
+        return btNumberClick("2");
+    case TCommand::Number3:
+        return btNumberClick("3");
+    case TCommand::Number4:
+        return btNumberClick("4");
+    case TCommand::Clear:
+        return btNumberClick("");
+    case TCommand::ClearAll:
+        return btClearAllClick();
+    case TCommand::Done:
+        return btDoneClick();
+    case TCommand::Show:
+        return btShowClick();
+    case TCommand::None:
+    case TCommand::Exit:
+    case TCommand::Copyright:
+    case TCommand::Website:
+    case TCommand::About:
+        break;
+    }
+    assert(!"a control without a command, or the front end's own, reached the game");
+}
+
+bool TGameControl::Enabled(TCommand command) const
+{
+    switch (command) {
+    case TCommand::Done:
+        return commands.Done;
+    case TCommand::ClearAll:
+        return commands.ClearAll;
+    case TCommand::Show:
+        return commands.Show;
+    default:
+        return true;
+    }
+}
+
+bool TGameControl::Checked(TCommand command) const
+{
+    switch (command) {
+    case TCommand::Size4:
+        return marks.Size4;
+    case TCommand::Size5:
+        return marks.Size5;
+    case TCommand::Size6:
+        return marks.Size6;
+    case TCommand::Level1:
+        return marks.Level1;
+    case TCommand::Level2:
+        return marks.Level2;
+    default:
+        return false;
+    }
 }
 
 void TGameControl::mPuzzleNewClick()
@@ -76,20 +151,26 @@ void TGameControl::btShowClick()
     commands.Show = false;
 }
 
-TVerdict TGameControl::btDoneClick()
+// Each puzzle is checked once: a second Done before the box closes counts for none.
+void TGameControl::btDoneClick()
 {
+    if (!commands.Done || verdict)
+        return;
     iSelRow = -1;
     iSelCol = -1;
     const bool solved = CheckSolution(board, iSize, iNumbers, aPuzzle);
-    return {solved, solved ? kSolvedText : kNotSolvedText};
+    verdict = TVerdict{solved, solved ? kSolvedText : kNotSolvedText};
 }
 
-void TGameControl::btDoneBoxClosed(const TVerdict &verdict)
+void TGameControl::btDoneBoxClosed()
 {
-    if (!verdict.Solved)
+    if (!verdict)
+        return;
+    if (!verdict->Solved)
         commands.Show = true;
     commands.Done = false;
     commands.ClearAll = false;
+    verdict.reset();
 }
 
 } // namespace tallimo

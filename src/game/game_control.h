@@ -1,12 +1,14 @@
 #pragma once
 
 #include "board.h"
+#include "command.h"
 #include "puzzle.h"
 #include "random.h"
 #include "search_pool.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tallimo {
@@ -39,6 +41,13 @@ public:
     // Defaults and the run's only seeding; the window then triggers New.
     void FormCreate(std::uint64_t seed);
 
+    // The front ends' one entry point for what a control or menu item does; the
+    // front end's own commands (IsLocal) are not the game's. A disabled command does
+    // nothing.
+    void Run(TCommand command);
+    bool Enabled(TCommand command) const;
+    bool Checked(TCommand command) const;
+
     void mPuzzleNewClick();
     // New in two halves around its fill, for a front end that searches elsewhere: after
     // BeginNew, aPuzzle and random are filled for iNumbers and iSize as FillPuzzle
@@ -58,9 +67,9 @@ public:
     void btShowClick();
 
     // Done is split around its message box: the check forgets the selection and
-    // returns the verdict to show; the commands switch once the box is closed.
-    TVerdict btDoneClick();
-    void btDoneBoxClosed(const TVerdict &verdict);
+    // keeps the verdict for the box; the commands switch once the box is closed.
+    void btDoneClick();
+    void btDoneBoxClosed();
 
     std::int32_t iNextSize = 5;
     std::int32_t iSize = 5;
@@ -73,6 +82,8 @@ public:
     TBoard board;
     TCommands commands;
     TOptionMarks marks;
+    // From Done until its box is closed: what the box shows.
+    std::optional<TVerdict> verdict;
     TRandom random;
     // New's search threads, made once; copies of the game share them.
     std::shared_ptr<TSearchPool> pool = std::make_shared<TSearchPool>();

@@ -3,11 +3,15 @@
 // The main window as the design defines it: its controls with their places, sizes,
 // fonts and texts, the tab order, the menu and the texts of the boxes. Plain data,
 // so that every front end builds the same window from it. Positions are unscaled
-// pixels of the client area below the menu bar.
+// pixels of the client area below the menu bar. Each control and menu item names
+// its command, which every front end runs through the game control.
 
+#include "color.h"
+#include "command.h"
 #include "tallimo_identity.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,6 +42,7 @@ struct TControl {
     int fontHeight;
     bool bold;
     int tabOrder;
+    TCommand command;
 };
 
 inline constexpr std::string_view kRulesText =
@@ -58,26 +63,38 @@ inline constexpr std::string_view kHelpText =
     "When you have written all your numbers, push the \"Done\" button to check the solution.";
 
 // In the order of the window definition, the board's fields left out (below).
+// clang-format off
 inline constexpr std::array kControls = {
-    TControl{
-        "StaticText1", TKind::StaticText, {317, 6, 406, 30}, "Logic game: Tallimo.", 20, true, -1},
-    TControl{"edRules", TKind::Memo, {8, 51, 1025, 130}, kRulesText, kFontHeight, false, -1},
-    TControl{"edHelp", TKind::Memo, {400, 200, 633, 176}, kHelpText, kFontHeight, false, -1},
-    TControl{"btShow", TKind::Button, {939, 529, 94, 31}, "Show", kFontHeight, false, -1},
-    TControl{"btDone", TKind::Button, {820, 529, 94, 31}, "Done", kFontHeight, false, 0},
-    TControl{"bt1", TKind::Button, {400, 395, 31, 31}, "1", kFontHeight, false, 41},
-    TControl{"bt2", TKind::Button, {460, 395, 31, 31}, "2", kFontHeight, false, 42},
-    TControl{"bt3", TKind::Button, {520, 395, 31, 31}, "3", kFontHeight, false, 43},
-    TControl{"bt4", TKind::Button, {580, 395, 31, 31}, "4", kFontHeight, false, 44},
-    TControl{"btClear", TKind::Button, {939, 395, 94, 31}, "Clear", kFontHeight, false, 45},
-    TControl{"btClearAll", TKind::Button, {939, 480, 94, 31}, "Clear all", kFontHeight, false, 46},
+    TControl{"StaticText1", TKind::StaticText, {317, 6, 406, 30}, "Logic game: Tallimo.", 20, true,
+             -1, TCommand::None},
+    TControl{"edRules", TKind::Memo, {8, 51, 1025, 130}, kRulesText, kFontHeight, false, -1,
+             TCommand::None},
+    TControl{"edHelp", TKind::Memo, {400, 200, 633, 176}, kHelpText, kFontHeight, false, -1,
+             TCommand::None},
+    TControl{"btShow", TKind::Button, {939, 529, 94, 31}, "Show", kFontHeight, false, -1,
+             TCommand::Show},
+    TControl{"btDone", TKind::Button, {820, 529, 94, 31}, "Done", kFontHeight, false, 0,
+             TCommand::Done},
+    TControl{"bt1", TKind::Button, {400, 395, 31, 31}, "1", kFontHeight, false, 41,
+             TCommand::Number1},
+    TControl{"bt2", TKind::Button, {460, 395, 31, 31}, "2", kFontHeight, false, 42,
+             TCommand::Number2},
+    TControl{"bt3", TKind::Button, {520, 395, 31, 31}, "3", kFontHeight, false, 43,
+             TCommand::Number3},
+    TControl{"bt4", TKind::Button, {580, 395, 31, 31}, "4", kFontHeight, false, 44,
+             TCommand::Number4},
+    TControl{"btClear", TKind::Button, {939, 395, 94, 31}, "Clear", kFontHeight, false, 45,
+             TCommand::Clear},
+    TControl{"btClearAll", TKind::Button, {939, 480, 94, 31}, "Clear all", kFontHeight, false, 46,
+             TCommand::ClearAll},
 };
+// clang-format on
 
 // The board's fields come in the window definition just before this control.
 inline constexpr std::string_view kBoardBefore = "edHelp";
 
 // The board: shGridRC squares and laGridRC captions, 60 pixels apart; the caption
-// lies 10 pixels into its square. Captions are centred, bold, transparent.
+// lies 10 pixels into its square, transparent over its fill and outline.
 inline constexpr int kFieldPitch = 60;
 inline constexpr int kFieldLeft = 8;
 inline constexpr int kShapeTop = 200;
@@ -86,6 +103,29 @@ inline constexpr int kShapeSize = 60;
 inline constexpr int kCaptionHeight = 40;
 inline constexpr int kCaptionFontHeight = 25;
 inline constexpr std::string_view kCaptionText = "1";
+inline constexpr bool kCaptionBold = true;
+inline constexpr bool kCaptionCentred = true;
+inline constexpr int kOutlineWidth = 1;
+inline constexpr TColor kOutlineColor = clBlack;
+
+// The field's control names end in its row and column: laGrid23 is row 2, column 3.
+inline std::string FieldName(std::string_view prefix, int r, int c)
+{
+    std::string name(prefix);
+    name += static_cast<char>('0' + r);
+    name += static_cast<char>('0' + c);
+    return name;
+}
+
+inline std::string ShapeName(int r, int c)
+{
+    return FieldName("shGrid", r, c);
+}
+
+inline std::string CaptionName(int r, int c)
+{
+    return FieldName("laGrid", r, c);
+}
 
 constexpr TRect ShapeBox(int r, int c)
 {
@@ -99,13 +139,14 @@ constexpr TRect CaptionBox(int r, int c)
 }
 
 // The menu in order: a top-level menu, a submenu or an item of the one before it
-// at a lower depth. Commands are the game control's names for what an item does.
+// at a lower depth.
 struct TMenuItem {
     std::string_view name;
     int depth; // 0 menu bar, 1 in a menu, 2 in a submenu
     std::string_view caption;
     bool checkable;
     bool separator;
+    TCommand command;
 };
 
 // Its caption is the website's title in quotation marks, then the word website.
@@ -117,26 +158,35 @@ inline std::string WebsiteCaption()
     return caption;
 }
 
-inline constexpr std::string_view kWebsiteItem = "mHelpWebsite";
-
 inline constexpr std::array kMenu = {
-    TMenuItem{"mPuzzle", 0, "Puzzle", false, false},
-    TMenuItem{"mPuzzleNew", 1, "New", false, false},
-    TMenuItem{"mPuzzleExit", 1, "Exit", false, false},
-    TMenuItem{"mOptions", 0, "Options", false, false},
-    TMenuItem{"mOptionsSize", 1, "Puzzle size", false, false},
-    TMenuItem{"mOptionsSize4", 2, "4 x 4", true, false},
-    TMenuItem{"mOptionsSize5", 2, "5 x 5", true, false},
-    TMenuItem{"mOptionsSize6", 2, "6 x 6", true, false},
-    TMenuItem{"mOptionsLevel", 1, "Difficulty", false, false},
-    TMenuItem{"mOptionsLevel1", 2, "Level 1", true, false},
-    TMenuItem{"mOptionsLevel2", 2, "Level 2", true, false},
-    TMenuItem{"mHelp", 0, "Help", false, false},
-    TMenuItem{"mHelpCopyright", 1, "Source and copyright", false, false},
-    TMenuItem{kWebsiteItem, 1, "", false, false},
-    TMenuItem{"MenuItem1", 1, "", false, true},
-    TMenuItem{"mHelpAbout", 1, "About", false, false},
+    TMenuItem{"mPuzzle", 0, "Puzzle", false, false, TCommand::None},
+    TMenuItem{"mPuzzleNew", 1, "New", false, false, TCommand::New},
+    TMenuItem{"mPuzzleExit", 1, "Exit", false, false, TCommand::Exit},
+    TMenuItem{"mOptions", 0, "Options", false, false, TCommand::None},
+    TMenuItem{"mOptionsSize", 1, "Puzzle size", false, false, TCommand::None},
+    TMenuItem{"mOptionsSize4", 2, "4 x 4", true, false, TCommand::Size4},
+    TMenuItem{"mOptionsSize5", 2, "5 x 5", true, false, TCommand::Size5},
+    TMenuItem{"mOptionsSize6", 2, "6 x 6", true, false, TCommand::Size6},
+    TMenuItem{"mOptionsLevel", 1, "Difficulty", false, false, TCommand::None},
+    TMenuItem{"mOptionsLevel1", 2, "Level 1", true, false, TCommand::Level1},
+    TMenuItem{"mOptionsLevel2", 2, "Level 2", true, false, TCommand::Level2},
+    TMenuItem{"mHelp", 0, "Help", false, false, TCommand::None},
+    TMenuItem{"mHelpCopyright", 1, "Source and copyright", false, false, TCommand::Copyright},
+    TMenuItem{"mHelpWebsite", 1, "", false, false, TCommand::Website},
+    TMenuItem{"MenuItem1", 1, "", false, true, TCommand::None},
+    TMenuItem{"mHelpAbout", 1, "About", false, false, TCommand::About},
 };
+
+inline std::string MenuCaption(const TMenuItem &item)
+{
+    return item.command == TCommand::Website ? WebsiteCaption() : std::string(item.caption);
+}
+
+// An entry opens a menu or a submenu when the next entry lies deeper.
+constexpr bool OpensSubmenu(std::size_t k)
+{
+    return k + 1 < kMenu.size() && kMenu[k + 1].depth > kMenu[k].depth;
+}
 
 // Every message box is titled kTitle except About's.
 inline constexpr std::string_view kAboutTitle = "About \"Tallimo\"";

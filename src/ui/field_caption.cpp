@@ -7,7 +7,6 @@
 
 TFieldCaption::TFieldCaption(QWidget *parent) : QLabel(parent)
 {
-    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::NoFocus);
     setFontColor(tallimo::clBlack);

@@ -2,6 +2,7 @@
 
 #include "device_pixels.h"
 #include "qt_color.h"
+#include "window_definition.h"
 
 #include <QPainter>
 
@@ -27,11 +28,12 @@ void TFieldShape::paintEvent(QPaintEvent * /*event*/)
     const qreal scale = painter.device()->devicePixelRatioF();
     const QRect square = ToDevicePixels(painter, rect());
     painter.fillRect(square, ToQColor(brushColor_));
-    // The 1-pixel outline, enlarged with the window, as bars on the square's own pixels.
-    const int line = std::max(1, qRound(scale));
-    const QColor black(Qt::black);
-    painter.fillRect(square.left(), square.top(), square.width(), line, black);
-    painter.fillRect(square.left(), square.bottom() + 1 - line, square.width(), line, black);
-    painter.fillRect(square.left(), square.top(), line, square.height(), black);
-    painter.fillRect(square.right() + 1 - line, square.top(), line, square.height(), black);
+    // The outline, enlarged with the window, as bars on the square's own pixels.
+    const int line =
+        std::max(tallimo::window::kOutlineWidth, qRound(scale * tallimo::window::kOutlineWidth));
+    const QColor outline = ToQColor(tallimo::window::kOutlineColor);
+    painter.fillRect(square.left(), square.top(), square.width(), line, outline);
+    painter.fillRect(square.left(), square.bottom() + 1 - line, square.width(), line, outline);
+    painter.fillRect(square.left(), square.top(), line, square.height(), outline);
+    painter.fillRect(square.right() + 1 - line, square.top(), line, square.height(), outline);
 }

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-// A field's square: a 1-pixel black outline around a solid fill in the field's
-// state colour. It takes no clicks; those belong to the caption above it.
+// A field's square: the board's outline around a solid fill in the field's state
+// colour. It takes no clicks; those belong to the caption above it.
 class TFieldShape : public QWidget {
 public:
     explicit TFieldShape(QWidget *parent = nullptr);

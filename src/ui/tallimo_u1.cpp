@@ -60,58 +60,6 @@ QFont PixelFont(const QFont &base, int pixelHeight, bool bold)
     return font;
 }
 
-using THandler = void (TfTallimo::*)();
-
-// The handler of every control and menu item that has one, by its name.
-struct TNamedHandler {
-    std::string_view name;
-    // cppcheck-suppress unusedStructMember ; read through HandlerOf's find_if
-    THandler handler;
-};
-
-const std::array kHandlers = {
-    TNamedHandler{"btShow", &TfTallimo::btShowClick},
-    TNamedHandler{"btDone", &TfTallimo::btDoneClick},
-    TNamedHandler{"bt1", &TfTallimo::bt1Click},
-    TNamedHandler{"bt2", &TfTallimo::bt2Click},
-    TNamedHandler{"bt3", &TfTallimo::bt3Click},
-    TNamedHandler{"bt4", &TfTallimo::bt4Click},
-    TNamedHandler{"btClear", &TfTallimo::btClearClick},
-    TNamedHandler{"btClearAll", &TfTallimo::btClearAllClick},
-    TNamedHandler{"mPuzzleNew", &TfTallimo::mPuzzleNewClick},
-    TNamedHandler{"mPuzzleExit", &TfTallimo::mPuzzleExitClick},
-    TNamedHandler{"mOptionsSize4", &TfTallimo::mOptionsSize4Click},
-    TNamedHandler{"mOptionsSize5", &TfTallimo::mOptionsSize5Click},
-    TNamedHandler{"mOptionsSize6", &TfTallimo::mOptionsSize6Click},
-    TNamedHandler{"mOptionsLevel1", &TfTallimo::mOptionsLevel1Click},
-    TNamedHandler{"mOptionsLevel2", &TfTallimo::mOptionsLevel2Click},
-    TNamedHandler{"mHelpCopyright", &TfTallimo::mHelpCopyrightClick},
-    TNamedHandler{"mHelpWebsite", &TfTallimo::mHelpWebsiteClick},
-    TNamedHandler{"mHelpAbout", &TfTallimo::mHelpAboutClick},
-};
-
-THandler HandlerOf(std::string_view name)
-{
-    const auto *entry = std::find_if(kHandlers.begin(), kHandlers.end(),
-                                     [name](const TNamedHandler &e) { return e.name == name; });
-    return entry == kHandlers.end() ? nullptr : entry->handler;
-}
-
-// clang-format off
-#define TALLIMO_FIELD_ROW(r)                                                                       \
-    std::array<THandler, kMaxSize>{                                                                \
-        &TfTallimo::laGrid##r##0Click, &TfTallimo::laGrid##r##1Click,                              \
-        &TfTallimo::laGrid##r##2Click, &TfTallimo::laGrid##r##3Click,                              \
-        &TfTallimo::laGrid##r##4Click, &TfTallimo::laGrid##r##5Click}
-
-const std::array<std::array<THandler, kMaxSize>, kMaxSize> kFieldClicks = {
-    TALLIMO_FIELD_ROW(0), TALLIMO_FIELD_ROW(1), TALLIMO_FIELD_ROW(2),
-    TALLIMO_FIELD_ROW(3), TALLIMO_FIELD_ROW(4), TALLIMO_FIELD_ROW(5),
-};
-// clang-format on
-
-#undef TALLIMO_FIELD_ROW
-
 // A read-only cream memo that wraps at its width and takes neither focus nor input.
 QPlainTextEdit *CreateMemo(QWidget *client, const QString &name, const QString &text,
                            const QRect &geometry)
@@ -204,7 +152,7 @@ void TfTallimo::CreateControls(QWidget *client)
             break;
         case window::TKind::Button: {
             QPushButton *button =
-                CreateButton(client, name, View(control.text), box, HandlerOf(control.name));
+                CreateButton(client, name, View(control.text), box, control.command);
             // A button outside the tab order takes the focus only when clicked.
             if (control.tabOrder < 0)
                 button->setFocusPolicy(Qt::ClickFocus);
@@ -215,21 +163,6 @@ void TfTallimo::CreateControls(QWidget *client)
         }
     }
 
-    StaticText1 = client->findChild<QLabel *>(QStringLiteral("StaticText1"));
-    edRules = client->findChild<QPlainTextEdit *>(QStringLiteral("edRules"));
-    edHelp = client->findChild<QPlainTextEdit *>(QStringLiteral("edHelp"));
-    const auto button = [client](const char *name) {
-        return client->findChild<QPushButton *>(QLatin1String(name));
-    };
-    btShow = button("btShow");
-    btDone = button("btDone");
-    bt1 = button("bt1");
-    bt2 = button("bt2");
-    bt3 = button("bt3");
-    bt4 = button("bt4");
-    btClear = button("btClear");
-    btClearAll = button("btClearAll");
-
     std::sort(tabStops.begin(), tabStops.end());
     for (std::size_t k = 1; k < tabStops.size(); ++k)
         setTabOrder(tabStops[k - 1].second, tabStops[k].second);
@@ -238,12 +171,14 @@ void TfTallimo::CreateControls(QWidget *client)
 
 void TfTallimo::CreateBoard(QWidget *client)
 {
-    const QFont captionFont = PixelFont(client->font(), window::kCaptionFontHeight, true);
+    const QFont captionFont =
+        PixelFont(client->font(), window::kCaptionFontHeight, window::kCaptionBold);
+    const Qt::Alignment captionAlignment =
+        (window::kCaptionCentred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop;
     for (int r = 0; r < kMaxSize; ++r) {
         for (int c = 0; c < kMaxSize; ++c) {
-            const QString digits = QString::number(r) + QString::number(c);
             auto *shape = new TFieldShape(client);
-            shape->setObjectName(QStringLiteral("shGrid") + digits);
+            shape->setObjectName(QString::fromStdString(window::ShapeName(r, c)));
             shape->setGeometry(ToQRect(window::ShapeBox(r, c)));
             shGrid[r][c] = shape;
         }
@@ -251,27 +186,28 @@ void TfTallimo::CreateBoard(QWidget *client)
     // Created after all squares, so every caption lies above every square.
     for (int r = 0; r < kMaxSize; ++r) {
         for (int c = 0; c < kMaxSize; ++c) {
-            const QString digits = QString::number(r) + QString::number(c);
             auto *caption = new TFieldCaption(client);
-            caption->setObjectName(QStringLiteral("laGrid") + digits);
+            caption->setObjectName(QString::fromStdString(window::CaptionName(r, c)));
             caption->setGeometry(ToQRect(window::CaptionBox(r, c)));
             caption->setFont(captionFont);
+            caption->setAlignment(captionAlignment);
             caption->setText(View(window::kCaptionText));
-            connect(caption, &TFieldCaption::clicked, this, kFieldClicks[r][c]);
+            connect(caption, &TFieldCaption::clicked, this, [this, r, c] { laGridClick(r, c); });
             laGrid[r][c] = caption;
         }
     }
 }
 
 QPushButton *TfTallimo::CreateButton(QWidget *client, const QString &name, const QString &text,
-                                     const QRect &geometry, void (TfTallimo::*handler)())
+                                     const QRect &geometry, TCommand command)
 {
     auto *button = new QPushButton(text, client);
     button->setObjectName(name);
     button->setGeometry(geometry);
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::StrongFocus);
-    connect(button, &QPushButton::clicked, this, handler);
+    connect(button, &QPushButton::clicked, this, [this, command] { Run(command); });
+    buttons_.emplace_back(command, button);
     return button;
 }
 
@@ -281,18 +217,14 @@ void TfTallimo::CreateMenu()
     mMenu->setObjectName(QStringLiteral("mMenu"));
     mMenu->setNativeMenuBar(false);
 
-    // In the definition's order: a menu of the bar, a submenu of the menu before it
-    // (the next entry lies deeper), a separator or an item.
+    // In the definition's order: a menu of the bar, a submenu of the menu before it,
+    // a separator or an item.
     QMenu *menu = nullptr;
     QMenu *submenu = nullptr;
     for (std::size_t k = 0; k < window::kMenu.size(); ++k) {
         const window::TMenuItem &item = window::kMenu[k];
         const QString name = View(item.name);
-        const QString caption = item.name == window::kWebsiteItem
-                                    ? QString::fromStdString(window::WebsiteCaption())
-                                    : View(item.caption);
-        const bool opensSubmenu =
-            k + 1 < window::kMenu.size() && window::kMenu[k + 1].depth > item.depth;
+        const QString caption = QString::fromStdString(window::MenuCaption(item));
         if (item.depth == 0) {
             menu = mMenu->addMenu(caption);
             menu->setObjectName(name);
@@ -302,7 +234,7 @@ void TfTallimo::CreateMenu()
         QMenu *parent = item.depth == 1 ? menu : submenu;
         if (item.separator) {
             parent->addSeparator()->setObjectName(name);
-        } else if (opensSubmenu) {
+        } else if (window::OpensSubmenu(k)) {
             submenu = parent->addMenu(caption);
             submenu->setObjectName(name);
             submenu->menuAction()->setObjectName(name);
@@ -310,31 +242,31 @@ void TfTallimo::CreateMenu()
             QAction *action = parent->addAction(caption);
             action->setObjectName(name);
             action->setCheckable(item.checkable);
-            connect(action, &QAction::triggered, this, HandlerOf(item.name));
+            const TCommand command = item.command;
+            connect(action, &QAction::triggered, this, [this, command] { Run(command); });
+            items_.emplace_back(command, action);
         }
     }
-
-    const auto action = [mMenu](const char *name) {
-        return mMenu->findChild<QAction *>(QLatin1String(name));
-    };
-    mPuzzleNew = action("mPuzzleNew");
-    mOptionsSize4 = action("mOptionsSize4");
-    mOptionsSize5 = action("mOptionsSize5");
-    mOptionsSize6 = action("mOptionsSize6");
-    mOptionsLevel1 = action("mOptionsLevel1");
-    mOptionsLevel2 = action("mOptionsLevel2");
 
     // The designed 25 px, or more where the desktop's menu font needs it: a bar too low
     // for its items moves every one of them into its extension button. The window
     // grows with the bar instead, so the client area keeps its designed size.
     mMenu->setFixedHeight(std::max(window::kMenuHeight, mMenu->sizeHint().height()));
-    ShowMarks();
+}
+
+QAction *TfTallimo::ItemOf(TCommand command) const
+{
+    const auto found = std::find_if(items_.begin(), items_.end(),
+                                    [command](const auto &item) { return item.first == command; });
+    if (found == items_.end())
+        qFatal("no menu item runs %s", std::string(CommandName(command)).c_str());
+    return found->second;
 }
 
 void TfTallimo::FormCreate()
 {
     game_.FormCreate(TickCountMs());
-    mPuzzleNew->trigger();
+    ItemOf(TCommand::New)->trigger();
 }
 
 void TfTallimo::changeEvent(QEvent *event)
@@ -364,116 +296,45 @@ void TfTallimo::moveEvent(QMoveEvent *event)
     QMainWindow::moveEvent(event);
 }
 
-void TfTallimo::mPuzzleNewClick()
+void TfTallimo::Run(TCommand command)
 {
-    game_.mPuzzleNewClick();
-    ShowBoard();
-    ShowCommands();
+    if (IsLocal(command)) {
+        RunLocal(command);
+        return;
+    }
+    game_.Run(command);
+    if (game_.verdict) {
+        showMessage(kTitle, QString::fromStdString(game_.verdict->Text));
+        game_.btDoneBoxClosed();
+    }
+    ShowState();
 }
 
-void TfTallimo::mPuzzleExitClick()
+void TfTallimo::RunLocal(TCommand command)
 {
-    close();
-}
-
-void TfTallimo::mOptionsSize4Click()
-{
-    game_.mOptionsSize4Click();
-    ShowMarks();
-}
-
-void TfTallimo::mOptionsSize5Click()
-{
-    game_.mOptionsSize5Click();
-    ShowMarks();
-}
-
-void TfTallimo::mOptionsSize6Click()
-{
-    game_.mOptionsSize6Click();
-    ShowMarks();
-}
-
-void TfTallimo::mOptionsLevel1Click()
-{
-    game_.mOptionsLevel1Click();
-    ShowMarks();
-}
-
-void TfTallimo::mOptionsLevel2Click()
-{
-    game_.mOptionsLevel2Click();
-    ShowMarks();
-}
-
-void TfTallimo::mHelpCopyrightClick()
-{
-    showMessage(kTitle, IdentityText(identity::kCopyrightText));
-}
-
-void TfTallimo::mHelpWebsiteClick()
-{
-    // Nothing to tell the player when no browser opens.
-    QDesktopServices::openUrl(QUrl(IdentityText(identity::kWebsiteUrl)));
-}
-
-void TfTallimo::mHelpAboutClick()
-{
-    showMessage(View(window::kAboutTitle), QString::fromStdString(window::AboutText()));
+    switch (command) {
+    case TCommand::Exit:
+        close();
+        return;
+    case TCommand::Copyright:
+        showMessage(kTitle, IdentityText(identity::kCopyrightText));
+        return;
+    case TCommand::Website:
+        // Nothing to tell the player when no browser opens.
+        QDesktopServices::openUrl(QUrl(IdentityText(identity::kWebsiteUrl)));
+        return;
+    case TCommand::About:
+        showMessage(View(window::kAboutTitle), QString::fromStdString(window::AboutText()));
+        return;
+    default:
+        qFatal("%s is the game's command", std::string(CommandName(command)).c_str());
+    }
 }
 
 void TfTallimo::laGridClick(int r, int c)
 {
     game_.laGridClick(r, c);
-    ShowBoard();
-}
-
-void TfTallimo::WriteNumberText(const std::string &text)
-{
-    game_.btNumberClick(text);
-    ShowBoard();
-}
-
-void TfTallimo::bt1Click()
-{
-    WriteNumberText("1");
-}
-void TfTallimo::bt2Click()
-{
-    WriteNumberText("2");
-}
-void TfTallimo::bt3Click()
-{
-    WriteNumberText("3");
-}
-void TfTallimo::bt4Click()
-{
-    WriteNumberText("4");
-}
-void TfTallimo::btClearClick()
-{
-    WriteNumberText("");
-}
-
-void TfTallimo::btClearAllClick()
-{
-    game_.btClearAllClick();
-    ShowBoard();
-}
-
-void TfTallimo::btDoneClick()
-{
-    const TVerdict verdict = game_.btDoneClick();
-    showMessage(kTitle, QString::fromStdString(verdict.Text));
-    game_.btDoneBoxClosed(verdict);
-    ShowCommands();
-}
-
-void TfTallimo::btShowClick()
-{
-    game_.btShowClick();
-    ShowBoard();
-    ShowCommands();
+    ShowState();
 }
 
 void TfTallimo::ShowInformation(const QString &title, const QString &text)
@@ -509,19 +370,14 @@ void TfTallimo::ShowBoard()
     }
 }
 
-void TfTallimo::ShowCommands()
+// Everything the model says, after any event: at 36 fields this costs nothing, and
+// no command can forget a part.
+void TfTallimo::ShowState()
 {
-    btDone->setEnabled(game_.commands.Done);
-    btClearAll->setEnabled(game_.commands.ClearAll);
-    btShow->setEnabled(game_.commands.Show);
-}
-
-void TfTallimo::ShowMarks()
-{
-    const TOptionMarks &marks = game_.marks;
-    mOptionsSize4->setChecked(marks.Size4);
-    mOptionsSize5->setChecked(marks.Size5);
-    mOptionsSize6->setChecked(marks.Size6);
-    mOptionsLevel1->setChecked(marks.Level1);
-    mOptionsLevel2->setChecked(marks.Level2);
+    ShowBoard();
+    for (const auto &[command, button] : buttons_)
+        button->setEnabled(game_.Enabled(command));
+    for (const auto &[command, item] : items_)
+        if (item->isCheckable())
+            item->setChecked(game_.Checked(command));
 }

@@ -7,11 +7,10 @@
 
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
-class QLabel;
-class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class TFieldCaption;
 class TFieldShape;
@@ -41,16 +40,21 @@ public:
 
     void FormCreate();
 
-    void mPuzzleNewClick();
-    void mPuzzleExitClick();
-    void mOptionsSize4Click();
-    void mOptionsSize5Click();
-    void mOptionsSize6Click();
-    void mOptionsLevel1Click();
-    void mOptionsLevel2Click();
-    void mHelpCopyrightClick();
-    void mHelpWebsiteClick();
-    void mHelpAboutClick();
+    // What every control and menu item runs: the game's commands through the game
+    // control, the window's own (Exit, Help's boxes, the website) here; then the
+    // window shows the whole state.
+    void Run(tallimo::TCommand command);
+
+    void mPuzzleNewClick() { Run(tallimo::TCommand::New); }
+    void mPuzzleExitClick() { Run(tallimo::TCommand::Exit); }
+    void mOptionsSize4Click() { Run(tallimo::TCommand::Size4); }
+    void mOptionsSize5Click() { Run(tallimo::TCommand::Size5); }
+    void mOptionsSize6Click() { Run(tallimo::TCommand::Size6); }
+    void mOptionsLevel1Click() { Run(tallimo::TCommand::Level1); }
+    void mOptionsLevel2Click() { Run(tallimo::TCommand::Level2); }
+    void mHelpCopyrightClick() { Run(tallimo::TCommand::Copyright); }
+    void mHelpWebsiteClick() { Run(tallimo::TCommand::Website); }
+    void mHelpAboutClick() { Run(tallimo::TCommand::About); }
 
     TALLIMO_FIELD_CLICKS(0)
     TALLIMO_FIELD_CLICKS(1)
@@ -59,14 +63,14 @@ public:
     TALLIMO_FIELD_CLICKS(4)
     TALLIMO_FIELD_CLICKS(5)
 
-    void bt1Click();
-    void bt2Click();
-    void bt3Click();
-    void bt4Click();
-    void btClearClick();
-    void btClearAllClick();
-    void btDoneClick();
-    void btShowClick();
+    void bt1Click() { Run(tallimo::TCommand::Number1); }
+    void bt2Click() { Run(tallimo::TCommand::Number2); }
+    void bt3Click() { Run(tallimo::TCommand::Number3); }
+    void bt4Click() { Run(tallimo::TCommand::Number4); }
+    void btClearClick() { Run(tallimo::TCommand::Clear); }
+    void btClearAllClick() { Run(tallimo::TCommand::ClearAll); }
+    void btDoneClick() { Run(tallimo::TCommand::Done); }
+    void btShowClick() { Run(tallimo::TCommand::Show); }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -78,39 +82,24 @@ private:
     void CreateBoard(QWidget *client);
     void CreateMenu();
     QPushButton *CreateButton(QWidget *client, const QString &name, const QString &text,
-                              const QRect &geometry, void (TfTallimo::*handler)());
+                              const QRect &geometry, tallimo::TCommand command);
+    QAction *ItemOf(tallimo::TCommand command) const;
 
     void laGridClick(int r, int c);
-    void WriteNumberText(const std::string &text);
+    void RunLocal(tallimo::TCommand command);
     void ShowInformation(const QString &title, const QString &text);
 
+    void ShowState();
     void ShowBoard();
-    void ShowCommands();
-    void ShowMarks();
 
     tallimo::TGameControl game_;
     bool fittedToFrame_ = false;
 
-    QLabel *StaticText1 = nullptr;
-    QPlainTextEdit *edRules = nullptr;
-    QPlainTextEdit *edHelp = nullptr;
     std::array<std::array<TFieldShape *, tallimo::kMaxSize>, tallimo::kMaxSize> shGrid{};
     std::array<std::array<TFieldCaption *, tallimo::kMaxSize>, tallimo::kMaxSize> laGrid{};
-    QPushButton *btShow = nullptr;
-    QPushButton *btDone = nullptr;
-    QPushButton *bt1 = nullptr;
-    QPushButton *bt2 = nullptr;
-    QPushButton *bt3 = nullptr;
-    QPushButton *bt4 = nullptr;
-    QPushButton *btClear = nullptr;
-    QPushButton *btClearAll = nullptr;
-
-    QAction *mPuzzleNew = nullptr;
-    QAction *mOptionsSize4 = nullptr;
-    QAction *mOptionsSize5 = nullptr;
-    QAction *mOptionsSize6 = nullptr;
-    QAction *mOptionsLevel1 = nullptr;
-    QAction *mOptionsLevel2 = nullptr;
+    // The buttons and menu items as they were made, each with its command.
+    std::vector<std::pair<tallimo::TCommand, QPushButton *>> buttons_;
+    std::vector<std::pair<tallimo::TCommand, QAction *>> items_;
 };
 
 #undef TALLIMO_FIELD_CLICKS

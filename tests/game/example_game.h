@@ -20,6 +20,17 @@ inline tallimo::TGameControl ExampleGame()
     return game;
 }
 
+// Writes the generated solution through clicks and number buttons.
+inline void FillWithSolution(tallimo::TGameControl &game)
+{
+    for (int r = 0; r < game.iSize; ++r)
+        for (int c = 0; c < game.iSize; ++c)
+            if (game.board.shGrid[r][c].BrushColor != tallimo::clBlack) {
+                game.laGridClick(r, c);
+                game.btNumberClick(std::to_string(game.aPuzzle[r][c]));
+            }
+}
+
 // Plays a line of events: "c R C" click, "n D" number button, "x" Clear,
 // "a" Clear all, "d" Done (box closed at once), "s" Show.
 inline void Play(tallimo::TGameControl &game, const std::string &events)
@@ -40,7 +51,8 @@ inline void Play(tallimo::TGameControl &game, const std::string &events)
         } else if (event == "a") {
             game.btClearAllClick();
         } else if (event == "d") {
-            game.btDoneBoxClosed(game.btDoneClick());
+            game.btDoneClick();
+            game.btDoneBoxClosed();
         } else if (event == "s") {
             game.btShowClick();
         } else {

@@ -11,6 +11,7 @@
 #include "field_shape.h"
 #include "qt_color.h"
 #include "random.h"
+#include "same_game.h"
 #include "tallimo_u1.h"
 #include "window_controls.h"
 
@@ -24,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <tuple>
 
 using namespace tallimo;
 
@@ -56,35 +56,6 @@ QString GridName(const char *prefix, int r, int c)
 bool InUse(const TGameControl &game, int r, int c)
 {
     return r < game.iSize && c < game.iSize;
-}
-
-bool SameBoard(const TBoard &a, const TBoard &b)
-{
-    for (int r = 0; r < kMaxSize; ++r) {
-        for (int c = 0; c < kMaxSize; ++c) {
-            const TShape &sa = a.shGrid[r][c];
-            const TShape &sb = b.shGrid[r][c];
-            const TCaption &ca = a.laGrid[r][c];
-            const TCaption &cb = b.laGrid[r][c];
-            if (sa.Visible != sb.Visible || sa.BrushColor != sb.BrushColor ||
-                ca.Visible != cb.Visible || ca.Caption != cb.Caption ||
-                ca.FontColor != cb.FontColor)
-                return false;
-        }
-    }
-    return true;
-}
-
-bool SameState(const TGameControl &a, const TGameControl &b)
-{
-    const auto commands = [](const TCommands &x) { return std::tuple(x.Done, x.ClearAll, x.Show); };
-    const auto marks = [](const TOptionMarks &x) {
-        return std::tuple(x.Size4, x.Size5, x.Size6, x.Level1, x.Level2);
-    };
-    return a.iNextSize == b.iNextSize && a.iSize == b.iSize && a.iNextLevel == b.iNextLevel &&
-           a.iLevel == b.iLevel && a.iNumbers == b.iNumbers && a.iSelRow == b.iSelRow &&
-           a.iSelCol == b.iSelCol && a.aPuzzle == b.aPuzzle && SameBoard(a.board, b.board) &&
-           commands(a.commands) == commands(b.commands) && marks(a.marks) == marks(b.marks);
 }
 
 // Drops the warning QTest gives for every click that no control takes (bands,

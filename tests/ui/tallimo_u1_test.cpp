@@ -1,7 +1,9 @@
 #include "field_caption.h"
 #include "field_shape.h"
+#include "same_game.h"
 #include "tallimo_u1.h"
 #include "window_controls.h"
+#include "window_definition.h"
 
 #include "board.h"
 #include "generator.h"
@@ -64,8 +66,8 @@ private slots:
     void menuHasItemsMarksAndNoShortcuts();
     void tabOrderStartsAtDone();
     void captionClickSelectsBandClickDoesNothing();
-    void buttonsReachTheirHandlers();
-    void menuItemsReachTheirHandlers();
+    void everyControlRunsItsCommand_data();
+    void everyControlRunsItsCommand();
     void boxesShowTheirTexts_data();
     void boxesShowTheirTexts();
     void websiteOpensTheFixedAddress();
@@ -381,76 +383,86 @@ void TfTallimoTest::captionClickSelectsBandClickDoesNothing()
     QCOMPARE(game.board.shGrid[r][c].BrushColor, clRed);
 }
 
-void TfTallimoTest::buttonsReachTheirHandlers()
+// Each control and menu item of the definition runs its own command, from a state
+// where that command changes something, and the window then shows the whole state.
+void TfTallimoTest::everyControlRunsItsCommand_data()
 {
-    newPuzzle(3, 4, 1);
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("isItem");
+    QTest::addColumn<int>("other"); // a checked item's neighbour in its submenu, or -1
+    for (const window::TControl &control : window::kControls)
+        if (control.command != TCommand::None)
+            QTest::newRow(control.name.data())
+                << QString::fromUtf8(control.name.data(), qsizetype(control.name.size()))
+                << int(control.command) << false << -1;
+    for (std::size_t k = 0; k < window::kMenu.size(); ++k) {
+        const window::TMenuItem &item = window::kMenu[k];
+        if (item.command == TCommand::None || IsLocal(item.command))
+            continue;
+        const std::size_t neighbour =
+            k + 1 < window::kMenu.size() && window::kMenu[k + 1].checkable ? k + 1 : k - 1;
+        QTest::newRow(item.name.data())
+            << QString::fromUtf8(item.name.data(), qsizetype(item.name.size())) << int(item.command)
+            << true << (item.checkable ? int(window::kMenu[neighbour].command) : -1);
+    }
+}
+
+void TfTallimoTest::everyControlRunsItsCommand()
+{
+    QFETCH(QString, name);
+    QFETCH(int, command);
+    QFETCH(bool, isItem);
+    QFETCH(int, other);
+    const auto run = static_cast<TCommand>(command);
+
+    // A fresh puzzle with a white field selected; Show needs a wrong verdict first,
+    // a checked item another choice.
     const TGameControl &game = window->game();
+    window->Run(TCommand::New);
     int c = 0;
     while (game.board.shGrid[0][c].BrushColor == clBlack)
         ++c;
-    const auto caption = [&] { return QString::fromStdString(game.board.laGrid[0][c].Caption); };
-    for (const char *digit : {"1", "2", "3", "4"}) {
-        clickField(0, c);
-        QTest::mouseClick(button(QStringLiteral("bt") + digit), Qt::LeftButton);
-        QCOMPARE(caption(), QLatin1String(digit));
-        QCOMPARE(qobject_cast<QLabel *>(control(GridName("laGrid", 0, c)))->text(),
-                 QLatin1String(digit));
-    }
     clickField(0, c);
-    QTest::mouseClick(button("btClear"), Qt::LeftButton);
-    QCOMPARE(caption(), QString());
+    if (run == TCommand::Show)
+        window->Run(TCommand::Done);
+    if (other >= 0 && game.Checked(run))
+        window->Run(static_cast<TCommand>(other));
+    shown.clear();
 
-    clickField(0, c);
-    QTest::mouseClick(button("bt2"), Qt::LeftButton);
-    QTest::mouseClick(button("btClearAll"), Qt::LeftButton);
-    QCOMPARE(caption(), QString());
-    QCOMPARE(game.iSelRow, -1);
+    const TGameControl before = game;
+    TGameControl want = before;
+    want.Run(run);
+    want.btDoneBoxClosed();
+    QVERIFY2(!SameState(before, want), "the command changes nothing here");
 
-    QTest::mouseClick(button("btDone"), Qt::LeftButton);
-    QCOMPARE(shown.size(), 1);
-    QVERIFY(!button("btDone")->isEnabled());
-    QVERIFY(!button("btClearAll")->isEnabled());
-    QVERIFY(button("btShow")->isEnabled());
+    if (isItem)
+        action(name)->trigger();
+    else
+        QTest::mouseClick(button(name), Qt::LeftButton);
+    QVERIFY(SameState(game, want));
+    QCOMPARE(shown.size(), run == TCommand::Done ? 1 : 0);
 
-    QTest::mouseClick(button("btShow"), Qt::LeftButton);
-    QCOMPARE(caption(), QString::number(game.aPuzzle[0][c]));
-    QVERIFY(!button("btShow")->isEnabled());
-
-    // Disabled buttons ignore clicks.
-    QTest::mouseClick(button("btDone"), Qt::LeftButton);
-    QCOMPARE(shown.size(), 1);
-}
-
-void TfTallimoTest::menuItemsReachTheirHandlers()
-{
-    const TGameControl &game = window->game();
-    QCOMPARE(game.iSize, 5);
-    QCOMPARE(game.iLevel, 2);
-    QVERIFY(button("btDone")->isEnabled());
-    QVERIFY(button("btClearAll")->isEnabled());
-    QVERIFY(!button("btShow")->isEnabled());
-
-    action("mOptionsSize4")->trigger();
-    action("mOptionsLevel1")->trigger();
-    QCOMPARE(game.iSize, 5);
-    QCOMPARE(game.iNextSize, 4);
-    QCOMPARE(game.iNextLevel, 1);
-    action("mPuzzleNew")->trigger();
-    QCOMPARE(game.iSize, 4);
-    QCOMPARE(game.iNumbers, 2);
-    for (int i = 0; i < kMaxSize; ++i) {
-        QCOMPARE(control(GridName("shGrid", 4, i))->isVisibleTo(window.get()), false);
-        QCOMPARE(control(GridName("laGrid", i, 5))->isVisibleTo(window.get()), false);
-        QCOMPARE(control(GridName("laGrid", 3, i))->isVisibleTo(window.get()), i < 4);
+    for (const window::TControl &control : window::kControls)
+        if (control.command != TCommand::None)
+            QVERIFY2(button(QLatin1String(control.name.data()))->isEnabled() ==
+                         game.Enabled(control.command),
+                     control.name.data());
+    for (const window::TMenuItem &item : window::kMenu)
+        if (item.checkable)
+            QVERIFY2(action(QLatin1String(item.name.data()))->isChecked() ==
+                         game.Checked(item.command),
+                     item.name.data());
+    for (int r = 0; r < kMaxSize; ++r) {
+        for (int k = 0; k < kMaxSize; ++k) {
+            auto *shape = static_cast<TFieldShape *>(control(GridName("shGrid", r, k)));
+            auto *caption = static_cast<TFieldCaption *>(control(GridName("laGrid", r, k)));
+            QCOMPARE(shape->isVisibleTo(window.get()), game.board.shGrid[r][k].Visible);
+            QCOMPARE(shape->brushColor(), game.board.shGrid[r][k].BrushColor);
+            QCOMPARE(caption->isVisibleTo(window.get()), game.board.laGrid[r][k].Visible);
+            QCOMPARE(caption->text(), QString::fromStdString(game.board.laGrid[r][k].Caption));
+        }
     }
-
-    action("mOptionsSize6")->trigger();
-    action("mOptionsLevel2")->trigger();
-    action("mOptionsSize5")->trigger();
-    action("mPuzzleNew")->trigger();
-    QCOMPARE(game.iSize, 5);
-    QCOMPARE(game.iLevel, 2);
-    QVERIFY(control("shGrid44")->isVisibleTo(window.get()));
 }
 
 void TfTallimoTest::boxesShowTheirTexts_data()

@@ -61,11 +61,8 @@ class PlainSearch(unittest.TestCase):
 
     def choose_and_new(self, option):
         size, level = option.split(":")
-        for menu, item in (("mOptions", f"mOptionsSize{size}"),
-                           ("mOptions", f"mOptionsLevel{level}"), ("mPuzzle", "mPuzzleNew")):
-            self.js("document.getElementById(arguments[0]).click();"
-                    "document.getElementById(arguments[1]).click();", menu, item)
-            browser.settle(self.driver)
+        for command in (f"Size{size}", f"Level{level}", "New"):
+            self.walkers(f"tallimoTest.command('{command}')")
 
     def puzzles(self):
         """The first board's puzzle, then the one of each New over OPTIONS."""

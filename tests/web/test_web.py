@@ -61,6 +61,12 @@ def reference(*args):
     return json.loads(output)
 
 
+def enabled(done, clear_all, show):
+    """The state's enabled buttons: the number buttons and Clear always are."""
+    return {"btShow": show, "btDone": done, "bt1": True, "bt2": True, "bt3": True, "bt4": True,
+            "btClear": True, "btClearAll": clear_all}
+
+
 def field(state, r, c):
     return state["fields"][r * 6 + c]
 
@@ -182,11 +188,9 @@ class PageTests(Helpers):
         # Done on the empty board: the Sorry box; the commands switch once it closes.
         self.click("btDone")
         self.assertEqual(self.box(), {"title": "Tallimo", "text": SORRY})
-        self.assertEqual(self.state()["enabled"],
-                         {"btDone": True, "btClearAll": True, "btShow": False})
+        self.assertEqual(self.state()["enabled"], enabled(True, True, False))
         self.close_box()
-        self.assertEqual(self.state()["enabled"],
-                         {"btDone": False, "btClearAll": False, "btShow": True})
+        self.assertEqual(self.state()["enabled"], enabled(False, False, True))
         self.assertTrue(self.js("return document.getElementById('btDone').disabled"))
         # Done loses the focus it had when it was disabled: to the next tab stop.
         self.assertEqual(self.focused(), "bt1")
@@ -206,8 +210,7 @@ class PageTests(Helpers):
         self.click("btDone")
         self.assertEqual(self.box(), {"title": "Tallimo", "text": SOLVED})
         self.close_box(Keys.ENTER)
-        self.assertEqual(self.state()["enabled"],
-                         {"btDone": False, "btClearAll": False, "btShow": False})
+        self.assertEqual(self.state()["enabled"], enabled(False, False, False))
 
     def test_options_and_new_give_the_native_puzzles(self):
         expected = reference(self.seed, *OPTIONS)
@@ -476,26 +479,6 @@ class Window(Helpers, unittest.TestCase):
         keys = browser.wait_for(self.driver, "(async () => { const k = await caches.keys();"
                                 " return k.length === 1 && k; })()")
         self.assertEqual(keys, [old[0] + "-next"])
-
-    def test_phone_viewport_shows_the_whole_window_and_taps_click(self):
-        driver = self.open(390, 844, 3, mobile=True)
-        rect = self.js("return document.getElementById('window').getBoundingClientRect().toJSON()")
-        self.assertGreaterEqual(rect["left"], 0)
-        self.assertGreaterEqual(rect["top"], 0)
-        self.assertLessEqual(rect["right"], 390)
-        self.assertLessEqual(rect["bottom"], 844)
-        self.assertAlmostEqual(rect["width"], 390, delta=1)
-        viewport = self.js("return document.querySelector('meta[name=viewport]').content")
-        self.assertNotIn("user-scalable", viewport)
-        self.assertNotIn("maximum-scale", viewport)
-        state = browser.state(driver)
-        r, c = next((r, c) for r in range(5) for c in range(5)
-                    if field(state, r, c)["fill"] == WHITE)
-        box = self.js(f"return document.getElementById('laGrid{r}{c}').getBoundingClientRect().toJSON()")
-        point = {"x": box["left"] + box["width"] / 2, "y": box["top"] + box["height"] / 2}
-        for kind, points in (("touchStart", [point]), ("touchEnd", [])):
-            driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
-        browser.wait_for(driver, f"tallimoTest.state.fields[{r * 6 + c}].fill === '{RED}'", 5)
 
     def test_accessibility_tree(self):
         driver = self.open()

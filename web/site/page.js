@@ -12,6 +12,14 @@
   // } test-only
   const kEndedText = 'Tallimo has ended.';
   const kRestartText = 'Start a new game';
+  // What the page says, instead of a blank screen, when the game cannot start.
+  const kNoWebAssembly = 'Tallimo cannot start: this browser does not run WebAssembly, ' +
+      'which the game is made of. A current browser, or this one with WebAssembly ' +
+      'switched on, plays it.';
+  const kNoWorkers = 'Tallimo cannot start: this browser does not run web workers, ' +
+      'which the game needs. A current browser plays it.';
+  const kNotLoaded = 'Tallimo cannot start: the game\'s files did not load. ' +
+      'Check the connection and reload the page.';
 
   const stage = document.getElementById('stage');
   const win = document.getElementById('window');
@@ -23,19 +31,15 @@
   const boxText = document.getElementById('boxText');
   const boxOk = document.getElementById('boxOk');
 
-  let workerScript = 'worker.js';
-  // test-only {
-  // ?plain: New over plain workers on an isolated page too, to compare the two.
-  if (testing && params.has('plain'))
-    workerScript += '?plain';
-  // } test-only
-  const worker = new Worker(workerScript);
+  let worker = null;
   let definition = null;
   let busy = true;
   let ended = false;
   const controls = new Map(); // name -> element
   const fields = [];          // [row * 6 + column] -> {shape, caption}
+  let board = null;
   const menuItems = new Map(); // name -> element
+  const menuCommands = new Map(); // element -> its command
   const tabStops = [];        // buttons in tab order
 
   // Every request carries an id, which its answer names; the worker answers in order.
@@ -46,7 +50,7 @@
     worker.postMessage({...message, id});
     return new Promise((resolve, reject) => pending.set(id, {resolve, reject}));
   }
-  worker.onmessage = (event) => {
+  function answered(event) {
     const answer = event.data;
     const waiting = pending.get(answer.id);
     if (!waiting)
@@ -56,7 +60,7 @@
       waiting.reject(new Error(answer.error));
     else
       waiting.resolve(answer);
-  };
+  }
 
   // While the worker searches for a puzzle the window shows a busy cursor and takes
   // no clicks and no keys, as a window does whose New blocks it.
@@ -74,11 +78,18 @@
     return node;
   }
 
+  // The design's place of a control, as custom properties: the style sheet puts it
+  // there on a desktop-size screen and lays it out for a thumb on a small one.
   function place(node, box) {
-    node.style.left = box.left + 'px';
-    node.style.top = box.top + 'px';
-    node.style.width = box.width + 'px';
-    node.style.height = box.height + 'px';
+    node.style.setProperty('--left', box.left + 'px');
+    node.style.setProperty('--top', box.top + 'px');
+    node.style.setProperty('--width', box.width + 'px');
+    node.style.setProperty('--height', box.height + 'px');
+  }
+
+  function font(node, height, bold) {
+    node.style.setProperty('--font', height + 'px');
+    node.style.setProperty('--weight', bold ? 'bold' : 'normal');
   }
 
   // ---- The window, from its definition ----
@@ -86,19 +97,23 @@
   function buildWindow() {
     const w = definition.window;
     document.title = w.title;
-    win.style.width = w.width + 'px';
-    win.style.height = (w.menuHeight + w.clientHeight) + 'px';
-    menuBar.style.height = w.menuHeight + 'px';
-    client.style.width = w.width + 'px';
-    client.style.height = w.clientHeight + 'px';
-    client.style.fontSize = w.fontHeight + 'px';
+    win.style.setProperty('--width', w.width + 'px');
+    win.style.setProperty('--height', (w.menuHeight + w.clientHeight) + 'px');
+    win.style.setProperty('--window-font', w.fontHeight + 'px');
+    menuBar.style.setProperty('--height', w.menuHeight + 'px');
+    client.style.setProperty('--width', w.width + 'px');
+    client.style.setProperty('--height', w.clientHeight + 'px');
     buildMenu();
     for (const control of definition.controls) {
       if (control.name === definition.boardBefore)
         buildBoard();
       buildControl(control);
     }
+    // The tab order is the document's: its stops come last, in that order. They
+    // overlap nothing, so the window looks the same.
     tabStops.sort((a, b) => a.tabOrder - b.tabOrder);
+    for (const stop of tabStops)
+      client.appendChild(stop.node);
   }
 
   function buildControl(control) {
@@ -108,24 +123,27 @@
       node.type = 'button';
       node.textContent = control.text;
       // Only the tab order's buttons are tab stops; the others take focus when clicked.
-      node.tabIndex = control.tabOrder >= 0 ? control.tabOrder + 1 : -1;
+      node.tabIndex = control.tabOrder >= 0 ? 0 : -1;
       if (control.tabOrder >= 0)
         tabStops.push({node, tabOrder: control.tabOrder});
-      node.addEventListener('click', () => buttonClick(control.name));
-    } else {
-      node = element('div', control.kind, client);
+      node.addEventListener('click', () => run(control.command));
+    } else if (control.kind === 'memo') {
+      node = element('div', 'memo', client);
       node.textContent = control.text;
-      if (control.kind === 'memo') {
-        node.style.background = definition.window.memoColor;
-        node.setAttribute('role', 'textbox');
-        node.setAttribute('aria-multiline', 'true');
-        node.setAttribute('aria-readonly', 'true');
-      }
+      node.style.background = definition.window.memoColor;
+      node.setAttribute('role', 'textbox');
+      node.setAttribute('aria-multiline', 'true');
+      node.setAttribute('aria-readonly', 'true');
+      // Named by its first line, as a reader would name it, without the colon.
+      node.setAttribute('aria-label', control.text.split('\n')[0].replace(/:$/, ''));
+    } else {
+      // The window's one static text is its title line: the page's heading.
+      node = element('h1', 'static', client);
+      node.textContent = control.text;
     }
     node.id = control.name;
     place(node, control.box);
-    node.style.fontSize = control.fontHeight + 'px';
-    node.style.fontWeight = control.bold ? 'bold' : 'normal';
+    font(node, control.fontHeight, control.bold);
     controls.set(control.name, node);
   }
 
@@ -133,11 +151,13 @@
   // named for a screen reader with the field's place and content, and holds its
   // caption.
   function buildBoard() {
-    const board = element('div', 'board', client);
+    board = element('div', 'board', client);
     board.id = 'board';
     board.setAttribute('role', 'grid');
     board.setAttribute('aria-readonly', 'true');
     board.setAttribute('aria-label', definition.window.title);
+    const outline = definition.outline;
+    board.style.setProperty('--outline', `${outline.width}px solid ${outline.color}`);
     let row = null;
     for (const field of definition.fields) {
       if (field.column === 0) {
@@ -148,16 +168,18 @@
       shape.id = field.shape;
       shape.setAttribute('role', 'gridcell');
       place(shape, field.shapeBox);
+      shape.style.setProperty('--row', field.row);
+      shape.style.setProperty('--column', field.column);
       const caption = element('div', 'caption', shape);
       caption.id = field.caption;
       caption.setAttribute('aria-hidden', 'true');
       caption.textContent = definition.caption.text;
-      caption.style.fontSize = definition.caption.fontHeight + 'px';
+      font(caption, definition.caption.fontHeight, definition.caption.bold);
+      caption.style.setProperty('--align', definition.caption.centred ? 'center' : 'left');
       // The caption sits at its own place in the window, inside its square's outline.
-      caption.style.left = (field.captionBox.left - field.shapeBox.left - 1) + 'px';
-      caption.style.top = (field.captionBox.top - field.shapeBox.top - 1) + 'px';
-      caption.style.width = field.captionBox.width + 'px';
-      caption.style.height = field.captionBox.height + 'px';
+      place(caption, {left: field.captionBox.left - field.shapeBox.left - outline.width,
+                      top: field.captionBox.top - field.shapeBox.top - outline.width,
+                      width: field.captionBox.width, height: field.captionBox.height});
       shape.addEventListener('click', (event) => {
         // The caption takes the click, as in the window. A screen reader's click on
         // the cell itself (a click without a pointer, detail 0) counts as one too.
@@ -168,31 +190,156 @@
     }
   }
 
+  // ---- The menu bar ----
+
   // The menu bar's menus open on a click, and on hovering once one is open; an
-  // item's click closes the menu and runs its command.
+  // item's click closes the menu and runs its command. From the keyboard F10, or Alt
+  // pressed alone, takes the bar on its first menu; the arrows move, Enter and Space
+  // choose and Escape goes back to the control that had the focus, as in a Windows
+  // menu bar (the ARIA menubar pattern). No item has an access key or a shortcut.
+  let openMenu = null; // the .menu whose popup is open
+  let barFocus = null; // the control that had the focus when the keyboard took the bar
+  const titles = [];   // the menu bar's .menu-title buttons
+
+  function closeAll() {
+    for (const open of menuBar.querySelectorAll('.open'))
+      open.classList.remove('open');
+    for (const popup of menuBar.querySelectorAll('.popup'))
+      popup.hidden = true;
+    for (const node of menuBar.querySelectorAll('[aria-expanded]'))
+      node.setAttribute('aria-expanded', 'false');
+    openMenu = null;
+  }
+
+  // A submenu's item sits in an entry (li.submenu) beside the submenu's popup, so
+  // that the popup is no part of the item's name.
+  const itemsOf = (popup) =>
+    [...popup.querySelectorAll(':scope > .item, :scope > .submenu > .item')];
+  const popupOfItem = (node) => node.closest('.popup');
+  const subPopup = (node) =>
+    node.parentElement.classList.contains('submenu') ? node.nextElementSibling : null;
+
+  // Opens a menu of the bar; `focus` 'first' or 'last' puts the keyboard on an item.
+  function openTop(menuNode, focus) {
+    closeAll();
+    menuNode.classList.add('open');
+    const popup = menuNode.querySelector(':scope > .popup');
+    popup.hidden = false;
+    menuNode.querySelector('.menu-title').setAttribute('aria-expanded', 'true');
+    openMenu = menuNode;
+    const items = itemsOf(popup);
+    if (focus)
+      items[focus === 'first' ? 0 : items.length - 1].focus();
+  }
+
+  // Shows the submenu of item `node` (or none, for null) among its popup's entries.
+  function showSub(popup, node) {
+    for (const entry of popup.querySelectorAll(':scope > .submenu')) {
+      const item = entry.querySelector(':scope > .item');
+      const show = item === node;
+      item.classList.toggle('open', show);
+      item.setAttribute('aria-expanded', String(show));
+      subPopup(item).hidden = !show;
+    }
+  }
+
+  function openSub(node) {
+    showSub(popupOfItem(node), node);
+    itemsOf(subPopup(node))[0].focus();
+  }
+
+  function enterBar() {
+    barFocus = document.activeElement;
+    titles[0].focus();
+  }
+
+  // Closes every menu and gives the focus back to the control that had it.
+  function leaveBar() {
+    closeAll();
+    const back = barFocus;
+    barFocus = null;
+    if (!back || !menuBar.contains(document.activeElement))
+      return;
+    if (back.disabled)
+      focusNextStop(back, 1);
+    else if (back !== document.body)
+      back.focus();
+    else
+      document.activeElement.blur();
+  }
+
+  function toggleBar() {
+    if (menuBar.contains(document.activeElement))
+      leaveBar();
+    else
+      enterBar();
+  }
+
+  function choose(node) {
+    leaveBar();
+    run(menuCommands.get(node));
+  }
+
+  // A key on a focused title or item of the bar.
+  function menuKey(event) {
+    const node = event.target;
+    const isTitle = titles.includes(node);
+    const popup = isTitle ? null : popupOfItem(node);
+    const parentItem = popup && popup.parentElement.classList.contains('submenu')
+                           ? popup.previousElementSibling : null;
+    const title = isTitle ? node : node.closest('.menu').querySelector('.menu-title');
+    const key = event.key;
+    if (key === 'ArrowLeft' && parentItem) {
+      showSub(popupOfItem(parentItem), null);
+      parentItem.focus();
+    } else if (key === 'ArrowRight' && !isTitle && subPopup(node)) {
+      openSub(node);
+    } else if (key === 'ArrowLeft' || key === 'ArrowRight') {
+      const step = key === 'ArrowRight' ? 1 : -1;
+      const next = titles[(titles.indexOf(title) + step + titles.length) % titles.length];
+      if (openMenu)
+        openTop(next.parentElement, 'first');
+      else
+        next.focus();
+    } else if (key === 'ArrowDown' || key === 'ArrowUp' || key === 'Home' || key === 'End') {
+      const last = key === 'ArrowUp' || key === 'End';
+      if (isTitle) {
+        openTop(title.parentElement, last ? 'last' : 'first');
+      } else {
+        const items = itemsOf(popup);
+        const at = items.indexOf(node);
+        const to = key === 'Home' ? 0 : key === 'End' ? items.length - 1
+                                  : (at + (last ? -1 : 1) + items.length) % items.length;
+        if (!parentItem)
+          showSub(popup, null);
+        items[to].focus();
+      }
+    } else if (key === 'Enter' || key === ' ') {
+      if (isTitle)
+        openTop(title.parentElement, 'first');
+      else if (subPopup(node))
+        openSub(node);
+      else
+        choose(node);
+    } else if (key === 'Escape' && parentItem) {
+      showSub(popupOfItem(parentItem), null);
+      parentItem.focus();
+    } else if (key === 'Escape' || key === 'Tab') {
+      leaveBar();
+    } else {
+      return;
+    }
+    event.preventDefault();
+    event.stopPropagation();
+  }
+
   function buildMenu() {
     let menu = null;
     let submenu = null;
-    let openMenu = null;
-    const closeAll = () => {
-      for (const open of menuBar.querySelectorAll('.open'))
-        open.classList.remove('open');
-      for (const popup of menuBar.querySelectorAll('.popup'))
-        popup.hidden = true;
-      for (const title of menuBar.querySelectorAll('.menu-title'))
-        title.setAttribute('aria-expanded', 'false');
-      openMenu = null;
-    };
-    const open = (menuNode) => {
-      closeAll();
-      menuNode.classList.add('open');
-      menuNode.querySelector('.popup').hidden = false;
-      menuNode.querySelector('.menu-title').setAttribute('aria-expanded', 'true');
-      openMenu = menuNode;
-    };
     for (const item of definition.menu) {
       if (item.depth === 0) {
         menu = element('div', 'menu', menuBar);
+        menu.setAttribute('role', 'none');
         const title = element('button', 'menu-title', menu);
         title.type = 'button';
         title.id = item.name;
@@ -201,9 +348,10 @@
         title.setAttribute('role', 'menuitem');
         title.setAttribute('aria-haspopup', 'menu');
         title.setAttribute('aria-expanded', 'false');
+        titles.push(title);
         const popup = element('ul', 'popup', menu);
         popup.setAttribute('role', 'menu');
-        popup.setAttribute('aria-label', item.caption);
+        popup.setAttribute('aria-labelledby', item.name);
         popup.hidden = true;
         const thisMenu = menu;
         title.addEventListener('click', (event) => {
@@ -211,81 +359,78 @@
           if (openMenu === thisMenu)
             closeAll();
           else
-            open(thisMenu);
+            openTop(thisMenu, null);
         });
         title.addEventListener('mouseenter', () => {
           if (openMenu && openMenu !== thisMenu)
-            open(thisMenu);
+            openTop(thisMenu, null);
         });
         submenu = null;
         continue;
       }
-      const parent = item.depth === 1 ? menu.querySelector(':scope > .popup')
-                                      : submenu.querySelector(':scope > .popup');
-      const node = element('li', item.separator ? 'separator' : 'item', parent);
-      node.id = item.name;
-      menuItems.set(item.name, node);
+      const parent = item.depth === 1 ? menu.querySelector(':scope > .popup') : submenu;
       if (item.separator) {
+        const node = element('li', 'separator', parent);
+        node.id = item.name;
         node.setAttribute('role', 'separator');
         continue;
       }
+      const hasSubmenu = item.submenu;
+      const entry = hasSubmenu ? element('li', 'submenu', parent) : null;
+      if (entry)
+        entry.setAttribute('role', 'none');
+      const node = element(entry ? 'div' : 'li', 'item', entry || parent);
+      node.id = item.name;
       node.tabIndex = -1;
-      element('span', 'check', node).textContent = '\u2713';
+      menuItems.set(item.name, node);
+      menuCommands.set(node, item.command);
+      // The check mark and the submenu's arrow are drawn, not read: the item's name is
+      // its caption, its mark a state.
+      const check = element('span', 'check', node);
+      check.textContent = '\u2713';
+      check.setAttribute('aria-hidden', 'true');
       element('span', 'label', node).textContent = item.caption;
       node.setAttribute('role', item.checkable ? 'menuitemcheckbox' : 'menuitem');
-      const hasSubmenu = item.depth === 1 && isSubmenu(item);
-      if (hasSubmenu) {
-        submenu = node;
-        node.classList.add('submenu');
+      if (entry) {
         node.setAttribute('aria-haspopup', 'menu');
-        element('span', 'submenu-arrow', node).textContent = '\u25B8';
-        const popup = element('ul', 'popup', node);
-        popup.setAttribute('role', 'menu');
-        popup.setAttribute('aria-label', item.caption);
-        popup.hidden = true;
-        const showSub = (show) => {
-          for (const other of parent.querySelectorAll(':scope > .submenu')) {
-            other.classList.toggle('open', show && other === node);
-            other.querySelector(':scope > .popup').hidden = !(show && other === node);
-          }
-        };
-        node.addEventListener('mouseenter', () => showSub(true));
+        node.setAttribute('aria-expanded', 'false');
+        const arrow = element('span', 'submenu-arrow', node);
+        arrow.textContent = '\u25B8';
+        arrow.setAttribute('aria-hidden', 'true');
+        submenu = element('ul', 'popup', entry);
+        submenu.setAttribute('role', 'menu');
+        submenu.setAttribute('aria-labelledby', item.name);
+        submenu.hidden = true;
+        entry.addEventListener('mouseenter', () => showSub(parent, node));
         node.addEventListener('click', (event) => {
-          if (event.target.closest('.popup') === popup)
-            return;
           event.stopPropagation();
-          showSub(true);
+          showSub(parent, node);
         });
         continue;
       }
-      if (item.depth === 1) {
-        node.addEventListener('mouseenter', () => {
-          for (const other of parent.querySelectorAll(':scope > .submenu')) {
-            other.classList.remove('open');
-            other.querySelector(':scope > .popup').hidden = true;
-          }
-        });
-      }
+      if (item.depth === 1)
+        node.addEventListener('mouseenter', () => showSub(parent, null));
       node.addEventListener('click', (event) => {
         event.stopPropagation();
-        closeAll();
-        menuClick(item.name);
+        choose(node);
       });
     }
     document.addEventListener('click', closeAll);
-    // A menu takes no focus: it stays where it was, on a button of the window.
+    // A menu takes no focus from the pointer: it stays where it was, on a button of
+    // the window.
     menuBar.addEventListener('mousedown', (event) => event.preventDefault());
-    document.addEventListener('keydown', (event) => {
-      if (event.key === 'Escape' && openMenu)
-        closeAll();
+    menuBar.addEventListener('keydown', menuKey);
+    // Space on a focused title would click it again when released.
+    menuBar.addEventListener('keyup', (event) => {
+      if (event.key === ' ')
+        event.preventDefault();
     });
-  }
-
-  // A menu entry opens a submenu when the next entry lies deeper.
-  function isSubmenu(item) {
-    const index = definition.menu.indexOf(item);
-    const next = definition.menu[index + 1];
-    return next !== undefined && next.depth > item.depth;
+    menuBar.addEventListener('focusout', (event) => {
+      if (!menuBar.contains(event.relatedTarget)) {
+        closeAll();
+        barFocus = null;
+      }
+    });
   }
 
   // ---- Drawing the state ----
@@ -301,9 +446,12 @@
       caption.style.color = field.color;
       shape.setAttribute('aria-label', field.name);
     });
-    // A row of hidden fields is no row of the board.
-    for (const row of new Set(fields.map((f) => f.row)))
+    // A row of hidden fields is no row of the board; the touch layout sizes the
+    // board by the rows it shows.
+    const rows = [...new Set(fields.map((f) => f.row))];
+    for (const row of rows)
       row.hidden = fields.every((f) => f.row !== row || f.shape.hidden);
+    board.style.setProperty('--size', rows.filter((row) => !row.hidden).length);
     const focused = document.activeElement;
     for (const [name, enabled] of Object.entries(state.enabled))
       controls.get(name).disabled = !enabled;
@@ -343,46 +491,41 @@
     return answer;
   }
 
-  const menuClick = tracked(async (name) => {
+  // What the page does itself, by the command's name; every other command is the
+  // game's, run by the worker. New blocks the window while the worker searches.
+  const pageCommands = new Map([
+    ['New', blocking],
+    ['Exit', exitGame],
+    ['Copyright', () => showBox(definition.window.title, definition.texts.copyright)],
+    ['About', () => showBox(definition.texts.aboutTitle, definition.texts.about)],
+    ['Website', () => void window.open(definition.texts.websiteUrl, '_blank', 'noopener')],
+  ]);
+
+  const run = tracked(async (command) => {
     if (busy || ended)
       return;
-    if (name === 'mPuzzleNew')
-      return newPuzzle();
-    if (name === 'mPuzzleExit')
-      return exitGame();
-    if (name === 'mHelpCopyright')
-      return showBox(definition.window.title, definition.texts.copyright);
-    if (name === 'mHelpAbout')
-      return showBox(definition.texts.aboutTitle, definition.texts.about);
-    if (name === 'mHelpWebsite')
-      return void window.open(definition.texts.websiteUrl, '_blank', 'noopener');
-    return send({type: 'command', name});
+    const own = pageCommands.get(command);
+    if (own)
+      return own(command);
+    const answer = await send({type: 'command', command});
+    if (!answer.verdict)
+      return;
+    await showBox(definition.window.title, answer.verdict);
+    // Done's commands switch only once its box is closed.
+    await send({type: 'boxClosed'});
   });
 
-  async function newPuzzle() {
+  async function blocking(command) {
     const focused = document.activeElement;
     setBusy(true);
     try {
-      await send({type: 'command', name: 'mPuzzleNew'});
+      await send({type: 'command', command});
     } finally {
       setBusy(false);
       if (focused && focused !== document.body)
         focused.focus();
     }
   }
-
-  const buttonClick = tracked(async (name) => {
-    if (busy || ended)
-      return;
-    if (name !== 'btDone')
-      return send({type: 'command', name});
-    const answer = await send({type: 'done'});
-    if (!answer.verdict)
-      return;
-    await showBox(definition.window.title, answer.verdict);
-    // The commands switch only once the box is closed.
-    await send({type: 'doneClosed'});
-  });
 
   const fieldClick = tracked(async (r, c) => {
     if (busy || ended)
@@ -435,8 +578,11 @@
   }
 
   // Tab and Shift+Tab go round the tab order's enabled buttons, as in the window;
-  // Enter does not press a button, keys do nothing while New runs.
+  // Enter does not press a button, keys do nothing while New runs. F10, or Alt
+  // pressed and released alone, takes the menu bar or leaves it.
+  let altAlone = false;
   document.addEventListener('keydown', (event) => {
+    altAlone = event.key === 'Alt' && !event.repeat;
     if (box.open || ended)
       return;
     if (busy) {
@@ -444,6 +590,16 @@
       event.stopImmediatePropagation();
       return;
     }
+    const plain = !event.altKey && !event.ctrlKey && !event.metaKey && !event.shiftKey;
+    if (event.key === 'F10' && plain) {
+      event.preventDefault();
+      toggleBar();
+      return;
+    }
+    if (menuBar.contains(event.target))
+      return;
+    if (event.key === 'Escape' && openMenu)
+      closeAll();
     if (event.key === 'Enter' && event.target.classList.contains('button')) {
       event.preventDefault();
       return;
@@ -453,6 +609,15 @@
     event.preventDefault();
     focusNextStop(document.activeElement, event.shiftKey ? -1 : 1);
   }, true);
+  document.addEventListener('keyup', (event) => {
+    if (event.key !== 'Alt' || !altAlone)
+      return;
+    altAlone = false;
+    event.preventDefault();
+    if (!box.open && !ended && !busy)
+      toggleBar();
+  }, true);
+  document.addEventListener('pointerdown', () => { altAlone = false; }, true);
 
   // The enabled tab stop after (step 1) or before (-1) the given element, wrapping
   // around; the first or last one from an element that is no tab stop.
@@ -471,14 +636,30 @@
 
   // ---- Fitting the viewport ----
 
+  // Below this many CSS pixels a button of the scaled window is too small to hit.
+  const kSmallestButton = 24;
+
   // The whole window, scaled down to fit and never cut off; never enlarged, so that
-  // on a large screen it is the design's pixels.
+  // on a large screen it is the design's pixels. Where that would show a button under
+  // kSmallestButton, the style sheet lays the same window out for a thumb (.touch).
   function fit() {
     if (!definition)
       return;
     const width = definition.window.width;
     const height = definition.window.menuHeight + definition.window.clientHeight;
-    const scale = Math.min(1, stage.clientWidth / width, stage.clientHeight / height);
+    const fitted = (across, down) => Math.min(1, across / width, down / height);
+    const button = Math.min(...definition.controls.filter((c) => c.kind === 'button')
+                                .map((c) => Math.min(c.box.width, c.box.height)));
+    const touch = button * fitted(window.innerWidth, window.innerHeight) < kSmallestButton;
+    document.documentElement.classList.toggle('touch', touch);
+    if (touch) {
+      win.style.transform = '';
+      win.style.left = '';
+      win.style.top = '';
+      delete win.dataset.scale;
+      return;
+    }
+    const scale = fitted(stage.clientWidth, stage.clientHeight);
     const left = Math.max(0, Math.floor((stage.clientWidth - width * scale) / 2));
     const top = Math.max(0, Math.floor((stage.clientHeight - height * scale) / 2));
     win.style.transform = scale === 1 ? 'none' : `scale(${scale})`;
@@ -500,7 +681,7 @@
         busy: () => busy,
         pending: () => pending.size + (box.open ? 0 : running),
         walkers: () => request({type: 'walkers'}),
-        menu: (name) => menuClick(name),
+        command: (name) => run(name),
         breakWalkers: (kill, failing) => request({type: 'breakWalkers', kill, failing}),
       };
     // } test-only
@@ -516,7 +697,7 @@
     draw(answer.state);
     fit();
     win.hidden = false;
-    controls.get('btDone').focus();
+    tabStops[0].node.focus();
     setBusy(false);
     // test-only {
     if (testing) {
@@ -544,8 +725,36 @@
     navigator.serviceWorker.register('sw.js').catch(() => {});
     Promise.all([navigator.serviceWorker.ready, started]).then(([registration, threads]) => {
       registration.active.postMessage({keep: threads ? 'mt' : 'st'});
-    });
+    }, () => {});
   }
 
-  registerServiceWorker(start());
+  function cannotStart(text) {
+    win.hidden = true;
+    const failed = document.getElementById('failed');
+    failed.textContent = text;
+    failed.hidden = false;
+  }
+
+  if (typeof WebAssembly !== 'object') {
+    cannotStart(kNoWebAssembly);
+  } else if (typeof Worker !== 'function') {
+    cannotStart(kNoWorkers);
+  } else {
+    let workerScript = 'worker.js';
+    // test-only {
+    // ?plain: New over plain workers on an isolated page too, to compare the two.
+    if (testing && params.has('plain'))
+      workerScript += '?plain';
+    // } test-only
+    worker = new Worker(workerScript);
+    worker.onmessage = answered;
+    // A script of the worker's that does not load, or not as a script, stops it.
+    worker.onerror = () => {
+      if (!definition)
+        cannotStart(kNotLoaded);
+    };
+    const started = start();
+    started.catch(() => cannotStart(kNotLoaded));
+    registerServiceWorker(started);
+  }
 })();

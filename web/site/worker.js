@@ -47,7 +47,7 @@ async function newOverWalkers() {
     await plain.run(request, (record) => game.newCommit(record));
     game.newEnd();
   }
-  return {state: game.state()};
+  return {state: game.state(), verdict: game.verdict()};
 }
 
 function answer(message) {
@@ -55,24 +55,21 @@ function answer(message) {
   case 'start': {
     const workers = threaded ? Math.max(1, navigator.hardwareConcurrency || 1) : 1;
     game = new module.TWebGame(message.seed, workers);
-    game.command('mPuzzleNew');
     if (!threaded)
       setTimeout(startWalkers);
     return {definition: module.definition(), state: game.state(), threads: threaded,
             workers: game.workers()};
   }
   case 'command':
-    if (message.name === 'mPuzzleNew' && plain)
+    if (message.command === 'New' && plain)
       return newOverWalkers();
-    if (!game.command(message.name))
-      throw new Error('no command ' + message.name);
-    return {state: game.state()};
+    if (!game.command(message.command))
+      throw new Error('no command ' + message.command);
+    return {state: game.state(), verdict: game.verdict()};
   case 'field':
     game.laGridClick(message.r, message.c);
     return {state: game.state()};
-  case 'done':
-    return {verdict: game.btDoneClick(), state: game.state()};
-  case 'doneClosed':
+  case 'boxClosed':
     game.btDoneBoxClosed();
     return {state: game.state()};
   // test-only {
