@@ -10,6 +10,10 @@
 // worker commits chunk after chunk without walks, yielding between them.
 'use strict';
 
+// Many times a chunk's walk (about a millisecond): a walker silent this long while it
+// holds chunks is taken as not running.
+const kOverdueMs = 250;
+
 class TWalkerSearch {
   constructor(count, script = 'search-worker.js') {
     this.walkers = [];
@@ -171,6 +175,3 @@ class TWalkerSearch {
     return [...search.owners.values()].some((w) => !w.dead && !w.suspect);
   }
 }
-
-// Many times a chunk's walk: a walker this late is not running.
-const kOverdueMs = 250;
