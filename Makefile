@@ -81,9 +81,9 @@ serve-web: web
 	$(DEBIAN_PYTHON) scripts/serve-web $(WEB_BUILD_DIR)/site
 
 # The web edition played in every engine of WEB_ENGINES, one after the other, each
-# run to its end; the native game, built here, gives the puzzles and the states that
-# the page must show for the same seeds and clicks. axe-core comes from npm, as
-# tests/web/package-lock.json pins it.
+# run to its end, on the test site (the site with the tests' hooks); the native game,
+# built here, gives the puzzles and the states that the page must show for the same
+# seeds and clicks. axe-core comes from npm, as tests/web/package-lock.json pins it.
 WEB_ENGINES ?= chromium firefox webkit
 test-web: web configure
 	@scripts/install-deps web-test
@@ -92,7 +92,7 @@ test-web: web configure
 	@failed=; for engine in $(WEB_ENGINES); do \
 	    echo "test-web: $$engine"; \
 	    TALLIMO_WEB_ENGINE=$$engine $(DEBIAN_PYTHON) tests/web/test_web.py \
-	        --site $(WEB_BUILD_DIR)/site --reference $(BUILD_DIR)/tests/web/tallimo_web_reference \
+	        --site $(WEB_BUILD_DIR)/test-site --reference $(BUILD_DIR)/tests/web/tallimo_web_reference \
 	        || failed="$$failed $$engine"; \
 	done; \
 	if [ -n "$$failed" ]; then echo "test-web failed in:$$failed" >&2; exit 1; fi
@@ -101,7 +101,7 @@ test-web: web configure
 bench-web: web configure
 	@scripts/install-deps web-test
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_bench
-	$(DEBIAN_PYTHON) bench/web_bench.py --site $(WEB_BUILD_DIR)/site \
+	$(DEBIAN_PYTHON) bench/web_bench.py --site $(WEB_BUILD_DIR)/test-site \
 		--native $(BUILD_DIR)/bench/tallimo_bench
 
 # This tree's benchmarks against those of BASE (a git ref), interleaved, through

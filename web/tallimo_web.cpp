@@ -10,6 +10,7 @@
 #include "generator.h"
 #include "search_pool.h"
 #include "tallimo_identity.h"
+#include "web_search.h"
 #include "window_definition.h"
 
 #include <emscripten/bind.h>
@@ -208,6 +209,32 @@ public:
 
     void btDoneBoxClosed() { game_.btDoneBoxClosed(); }
 
+    // New with its fill searched by the page's plain workers (web_search.h): the
+    // search's request, which the page's worker hands out and commits, until newEnd.
+    // Null where New stays on this worker: then it is made already.
+    val newBegin()
+    {
+        game_.BeginNew();
+        const std::optional<std::uint64_t> draws =
+            web::MessageChunkDraws(game_.iSize, game_.iNumbers);
+        if (!draws) {
+            game_.pool->Fill(game_.aPuzzle, game_.iNumbers, game_.iSize, game_.random);
+            game_.EndNew();
+            return val::null();
+        }
+        search_.emplace(game_.iSize, game_.iNumbers, game_.random, *draws);
+        return search_->Request();
+    }
+
+    bool newCommit(const val &record) { return search_->Commit(record); }
+
+    void newEnd()
+    {
+        search_->Finish(game_.aPuzzle, game_.random);
+        search_.reset();
+        game_.EndNew();
+    }
+
     // Everything the window shows of the game.
     val state() const
     {
@@ -242,7 +269,8 @@ public:
         return state;
     }
 
-    // For tests only: the loaded puzzle, the solution's numbers and the black
+#ifdef TALLIMO_WEB_TEST
+    // The test site's only: the loaded puzzle, the solution's numbers and the black
     // fields' sums, row by row over the fields in use.
     val aPuzzle() const
     {
@@ -276,9 +304,12 @@ public:
         return result;
     }
 
+#endif
+
 private:
     unsigned workers_; // the search's, as the page asked for them
     TGameControl game_;
+    std::optional<web::TPlainSearch> search_; // New's, while it searches
 };
 
 } // namespace
@@ -294,6 +325,12 @@ EMSCRIPTEN_BINDINGS(tallimo)
         .function("verdict", &TWebGame::verdict)
         .function("btDoneBoxClosed", &TWebGame::btDoneBoxClosed)
         .function("state", &TWebGame::state)
+        .function("newBegin", &TWebGame::newBegin)
+        .function("newCommit", &TWebGame::newCommit)
+        .function("newEnd", &TWebGame::newEnd)
+#ifdef TALLIMO_WEB_TEST
         .function("aPuzzle", &TWebGame::aPuzzle)
-        .function("bench", &TWebGame::bench);
+        .function("bench", &TWebGame::bench)
+#endif
+        ;
 }

@@ -92,12 +92,25 @@ bool TGameControl::Checked(TCommand command) const
 
 void TGameControl::mPuzzleNewClick()
 {
+    BeginNew();
+    pool->Fill(aPuzzle, iNumbers, iSize, random);
+    EndNew();
+}
+
+// GeneratePuzzle's draws, split at the fill.
+void TGameControl::BeginNew()
+{
     iSize = iNextSize;
     iLevel = iNextLevel;
     iSelRow = -1;
     iSelCol = -1;
     ShowFieldsInUse(board, iSize);
-    GeneratePuzzle(aPuzzle, iNumbers, iSize, iLevel, random, *pool);
+    iNumbers = DrawNumbers(iSize, iLevel, random);
+}
+
+void TGameControl::EndNew()
+{
+    ComputeSums(aPuzzle, iSize);
     LoadPuzzle(board, aPuzzle, iSize);
     commands.Done = true;
     commands.ClearAll = true;

@@ -49,6 +49,11 @@ public:
     bool Checked(TCommand command) const;
 
     void mPuzzleNewClick();
+    // New in two halves around its fill, for a front end that searches elsewhere: after
+    // BeginNew, aPuzzle and random are filled for iNumbers and iSize as FillPuzzle
+    // would fill them, and EndNew shows the puzzle.
+    void BeginNew();
+    void EndNew();
 
     void mOptionsSize4Click() { ChooseSize(4); }
     void mOptionsSize5Click() { ChooseSize(5); }

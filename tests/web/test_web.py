@@ -2,7 +2,7 @@
 """The web edition played in a browser engine: Chromium, Firefox or WebKitGTK, all
 Debian's, as TALLIMO_WEB_ENGINE chooses (browser.py).
 
-    TALLIMO_WEB_ENGINE=firefox test_web.py --site build-web/site \
+    TALLIMO_WEB_ENGINE=firefox test_web.py --site build-web/test-site \
         --reference build/tests/web/tallimo_web_reference [TEST...]
 
 The other test_*.py files of this folder run with these tests. Every game test runs twice: on a cross-origin isolated page, which runs the threaded

@@ -4,9 +4,12 @@
 'use strict';
 
 (() => {
+  // test-only {
+  // The test site's page, opened with ?test (and a fixed seed): a hook to read the
+  // puzzle. The site that ships has no such lines.
   const params = new URLSearchParams(location.search);
-  // Tests open the page with ?test (and a fixed seed): a hook to read the puzzle.
   const testing = params.has('test');
+  // } test-only
   const kEndedText = 'Tallimo has ended.';
   const kRestartText = 'Start a new game';
   // What the page says, instead of a blank screen, when the game cannot start.
@@ -458,8 +461,10 @@
       focusNextStop(focused, 1);
     for (const [name, checked] of Object.entries(state.checked))
       menuItems.get(name).setAttribute('aria-checked', String(checked));
+    // test-only {
     if (testing)
       window.tallimoTest.state = state;
+    // } test-only
   }
 
   // ---- Events ----
@@ -667,16 +672,25 @@
   // ---- Start ----
 
   async function start() {
+    // test-only {
     if (testing)
       window.tallimoTest = {
         aPuzzle: async () => (await request({type: 'puzzle'})).aPuzzle,
-        bench: (size, numbers, puzzles, seed) =>
-          request({type: 'bench', size, numbers, puzzles, seed}),
+        bench: (size, numbers, puzzles, seed, walkers = false) =>
+          request({type: 'bench', size, numbers, puzzles, seed, walkers}),
         busy: () => busy,
         pending: () => pending.size + (box.open ? 0 : running),
+        walkers: () => request({type: 'walkers'}),
+        command: (name) => run(name),
+        breakWalkers: (kill, failing) => request({type: 'breakWalkers', kill, failing}),
       };
+    // } test-only
     // Seeded once per load from the clock in milliseconds.
-    const seed = testing && params.has('seed') ? Number(params.get('seed')) : Date.now();
+    let seed = Date.now();
+    // test-only {
+    if (testing && params.has('seed'))
+      seed = Number(params.get('seed'));
+    // } test-only
     const answer = await request({type: 'start', seed});
     definition = answer.definition;
     buildWindow();
@@ -685,12 +699,14 @@
     win.hidden = false;
     tabStops[0].node.focus();
     setBusy(false);
+    // test-only {
     if (testing) {
       window.tallimoTest.threads = answer.threads;
       window.tallimoTest.workers = answer.workers;
       window.tallimoTest.readyAt = performance.now();
       window.tallimoTest.ready = true;
     }
+    // } test-only
     return answer.threads;
   }
 
@@ -724,7 +740,13 @@
   } else if (typeof Worker !== 'function') {
     cannotStart(kNoWorkers);
   } else {
-    worker = new Worker('worker.js');
+    let workerScript = 'worker.js';
+    // test-only {
+    // ?plain: New over plain workers on an isolated page too, to compare the two.
+    if (testing && params.has('plain'))
+      workerScript += '?plain';
+    // } test-only
+    worker = new Worker(workerScript);
     worker.onmessage = answered;
     // A script of the worker's that does not load, or not as a script, stops it.
     worker.onerror = () => {

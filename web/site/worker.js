@@ -6,13 +6,16 @@
 // Threads need a cross-origin isolated page (SharedArrayBuffer); elsewhere the
 // single-thread build gives the same puzzles.
 let threaded = self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
+// test-only {
+if (new URLSearchParams(location.search).has('plain'))
+  threaded = false;
+// } test-only
 let build = threaded ? 'tallimo-mt.js' : 'tallimo-st.js';
 importScripts(build);
 
 let game = null;
 let module = null;
-const queue = [];
-let loading = null;
+let plain = null; // New's search over plain workers, where there are no threads
 
 function load() {
   // The search threads load this same script, named here because this worker's own
@@ -20,7 +23,7 @@ function load() {
   const start = () => TallimoModule({mainScriptUrlOrBlob: build});
   // An isolated page may still be refused the threaded build's shared memory or its
   // threads; the single-thread build plays the same game.
-  loading = Promise.resolve().then(start).catch((error) => {
+  return Promise.resolve().then(start).catch((error) => {
     if (!threaded)
       throw error;
     threaded = false;
@@ -30,7 +33,21 @@ function load() {
   }).then((instance) => {
     module = instance;
   });
-  return loading;
+}
+
+// The walkers load once the first board is on its way, so they never delay it.
+function startWalkers() {
+  importScripts('search.js');
+  plain = new TWalkerSearch(Math.max(1, navigator.hardwareConcurrency || 1));
+}
+
+async function newOverWalkers() {
+  const request = game.newBegin();
+  if (request !== null) {
+    await plain.run(request, (record) => game.newCommit(record));
+    game.newEnd();
+  }
+  return {state: game.state(), verdict: game.verdict()};
 }
 
 function answer(message) {
@@ -38,10 +55,14 @@ function answer(message) {
   case 'start': {
     const workers = threaded ? Math.max(1, navigator.hardwareConcurrency || 1) : 1;
     game = new module.TWebGame(message.seed, workers);
+    if (!threaded)
+      setTimeout(startWalkers);
     return {definition: module.definition(), state: game.state(), threads: threaded,
             workers: game.workers()};
   }
   case 'command':
+    if (message.command === 'New' && plain)
+      return newOverWalkers();
     if (!game.command(message.command))
       throw new Error('no command ' + message.command);
     return {state: game.state(), verdict: game.verdict()};
@@ -51,19 +72,60 @@ function answer(message) {
   case 'boxClosed':
     game.btDoneBoxClosed();
     return {state: game.state()};
+  // test-only {
   case 'puzzle':
     return {aPuzzle: game.aPuzzle()};
   case 'bench':
+    if (message.walkers)
+      return benchOverWalkers(message);
     return game.bench(message.size, message.numbers, message.puzzles, message.seed);
+  case 'walkers':
+    return walkersStarted();
+  case 'breakWalkers':
+    // Walkers killed after they started never answer; the failing ones never start.
+    plain.walkers.slice(0, message.kill).forEach((walker) => walker.worker.terminate());
+    for (let k = 0; k < message.failing; ++k)
+      plain.startWalker('no-such-walker.js');
+    return walkersStarted();
+  // } test-only
   default:
     throw new Error('no message ' + message.type);
   }
 }
 
-function handle(message) {
+// test-only {
+// Once every walker has started or failed: how many there are of each.
+async function walkersStarted() {
+  if (!plain)
+    return {ready: 0, failed: 0};
+  while (!plain.walkers.every((w) => w.ready || w.dead))
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  return {ready: plain.readyCount(), failed: plain.walkers.filter((w) => w.dead).length,
+          counts: plain.counts};
+}
+
+// The benchmark's puzzles, searched over the walkers as New searches.
+async function benchOverWalkers(message) {
+  await walkersStarted();
+  const fill = new module.TBenchFill(message.size, message.numbers, message.seed);
+  const start = performance.now();
+  for (let k = 0; k < message.puzzles; ++k) {
+    const request = fill.begin();
+    if (request !== null) {
+      await plain.run(request, (record) => fill.commit(record));
+      fill.end();
+    }
+  }
+  const result = {ms: performance.now() - start, attempts: fill.attempts()};
+  fill.delete();
+  return result;
+}
+// } test-only
+
+async function handle(message) {
   let reply;
   try {
-    reply = answer(message);
+    reply = await answer(message);
   } catch (error) {
     reply = {error: String(error)};
   }
@@ -71,19 +133,11 @@ function handle(message) {
   postMessage(reply);
 }
 
-// Messages that come while the module loads wait for it, in order.
+// One message at a time, in order: those that come while the module loads, or while
+// New searches over the walkers, wait their turn.
+let turn = load();
 onmessage = (event) => {
-  if (module) {
-    handle(event.data);
-    return;
-  }
-  queue.push(event.data);
-  (loading || load()).then(() => {
-    while (queue.length > 0)
-      handle(queue.shift());
-  }, (error) => {
-    while (queue.length > 0)
-      postMessage({id: queue.shift().id, error: String(error)});
-  });
+  const message = event.data;
+  turn = turn.then(() => handle(message),
+                   (error) => postMessage({id: message.id, error: String(error)}));
 };
-load();

@@ -1,0 +1,177 @@
+// New's search over plain workers, for the game's worker where the page has no
+// shared memory. Walkers (search-worker.js) walk chunks of the draw stream; their
+// records come back as messages and are committed here in stream order, between
+// message events, so this worker keeps answering them while New searches.
+//
+// A walker that fails to start, or never answers, holds up nothing. A chunk behind
+// which `overtaken` later records wait is committed without its walk (the commit
+// walks the true chain through it), as the native pool does with a paused thread;
+// its walker gets no chunk until it answers again. With no walker to wait for, this
+// worker commits chunk after chunk without walks, yielding between them.
+'use strict';
+
+// Many times a chunk's walk (about a millisecond): a walker silent this long while it
+// holds chunks is taken as not running.
+const kOverdueMs = 250;
+
+class TWalkerSearch {
+  constructor(count, script = 'search-worker.js') {
+    this.walkers = [];
+    this.current = null;
+    this.searches = 0;
+    // Chunks committed with a walker's record, without one after the fall-behind rule,
+    // and without one while no walker was there to wait for; searches that waited
+    // for a walker in vain.
+    this.counts = {walked: 0, stolen: 0, alone: 0, overdue: 0};
+    for (let k = 0; k < count; ++k)
+      this.startWalker(script);
+    // A task of its own between two chunks this worker commits itself.
+    this.yielder = new MessageChannel();
+    this.yielder.port1.onmessage = () => this.selfStep();
+  }
+
+  startWalker(script) {
+    const walker = {worker: null, ready: false, dead: false, suspect: false, busy: 0};
+    try {
+      walker.worker = new Worker(script);
+    } catch (error) {
+      walker.dead = true;
+      return;
+    }
+    walker.worker.onmessage = (event) => this.answered(walker, event.data);
+    walker.worker.onerror = () => {
+      walker.dead = true;
+      this.pump();
+    };
+    this.walkers.push(walker);
+  }
+
+  // Walkers that have started, for the tests and the benchmark.
+  readyCount() {
+    return this.walkers.filter((w) => w.ready && !w.dead).length;
+  }
+
+  // Commits chunks through commit(record or null), which is true once the search has
+  // found; resolves then.
+  run(request, commit) {
+    return new Promise((resolve) => {
+      const live = Math.max(1, this.walkers.filter((w) => !w.dead).length);
+      const depth = 2; // chunks at a walker at once, so it never waits for the next
+      // A chunk may be the second in its walker's queue, behind a round of the others'
+      // records; one behind two such rounds has a walker that is not running.
+      const overtaken = 2 * depth * live;
+      this.current = {
+        id: ++this.searches, request, commit, resolve, next: 0, committed: 0,
+        records: new Map(), owners: new Map(), depth, overtaken,
+        window: depth * live + overtaken, stepping: false, watchdog: 0,
+      };
+      this.pump();
+    });
+  }
+
+  answered(walker, message) {
+    if (message.ready) {
+      walker.ready = true;
+    } else {
+      walker.busy = Math.max(0, walker.busy - 1);
+      walker.suspect = false;
+      const search = this.current;
+      if (search && message.search === search.id && message.chunk >= search.committed)
+        search.records.set(message.chunk, message.record);
+    }
+    this.pump();
+  }
+
+  // Commits what is ready in stream order, then hands out chunks.
+  pump() {
+    const search = this.current;
+    if (!search)
+      return;
+    for (;;) {
+      const record = search.records.get(search.committed);
+      if (record === undefined) {
+        if (search.records.size < search.overtaken)
+          break;
+        // Behind the others: its walker is likely not running.
+        const owner = search.owners.get(search.committed);
+        if (owner)
+          owner.suspect = true;
+        ++this.counts.stolen;
+      } else {
+        ++this.counts.walked;
+      }
+      if (this.commitHead(search, record === undefined ? null : record))
+        return;
+    }
+    this.handOut(search);
+  }
+
+  commitHead(search, record) {
+    search.records.delete(search.committed);
+    search.owners.delete(search.committed);
+    const found = search.commit(record);
+    ++search.committed;
+    if (found) {
+      this.current = null;
+      clearTimeout(search.watchdog);
+      search.resolve();
+    }
+    return found;
+  }
+
+  handOut(search) {
+    const usable = this.walkers.filter((w) => w.ready && !w.dead && !w.suspect);
+    search.next = Math.max(search.next, search.committed);
+    let handed = true;
+    while (handed && search.next < search.committed + search.window) {
+      handed = false;
+      for (const walker of usable) {
+        if (walker.busy >= search.depth || search.next >= search.committed + search.window)
+          continue;
+        const chunk = search.next++;
+        const begin = chunk * search.request.chunkDraws;
+        walker.worker.postMessage({...search.request, search: search.id, chunk, begin,
+                                   end: begin + search.request.chunkDraws});
+        ++walker.busy;
+        search.owners.set(chunk, walker);
+        handed = true;
+      }
+    }
+    // Chunks at walkers that may still answer: wait for them, but not for ever.
+    clearTimeout(search.watchdog);
+    if (this.waiting(search)) {
+      search.watchdog = setTimeout(() => this.overdue(search), kOverdueMs);
+    } else if (!search.stepping) {
+      search.stepping = true;
+      this.yielder.port2.postMessage(null);
+    }
+  }
+
+  // No record for a long while: the walkers that hold chunks are taken as gone.
+  overdue(search) {
+    if (this.current !== search)
+      return;
+    for (const walker of search.owners.values())
+      walker.suspect = true;
+    ++this.counts.overdue;
+    this.pump();
+  }
+
+  // The head chunk without its walk, while no walker is there to walk it.
+  selfStep() {
+    const search = this.current;
+    if (!search)
+      return;
+    search.stepping = false;
+    if (!this.waiting(search) && !search.records.has(search.committed)) {
+      ++this.counts.alone;
+      if (this.commitHead(search, null))
+        return;
+    }
+    this.pump();
+  }
+
+  waiting(search) {
+    return [...search.owners.values()].some((w) => !w.dead && !w.suspect);
+  }
+}

@@ -1,0 +1,90 @@
+#include "web_search.h"
+
+#include "chunk_walk.h"
+#include "fill_cases.h"
+
+#include <emscripten/bind.h>
+
+#include <algorithm>
+#include <vector>
+
+using emscripten::val;
+
+namespace tallimo::web {
+
+namespace {
+
+// A message to a walker and back costs tens of microseconds, and waking an idle walker
+// more, so a chunk is several times the native pool's: about a millisecond of one core.
+// Measured in headless Chromium on 15 cores (make bench-web), chunks of 1, 2, 4 and 8
+// times the native pool's: 4 was best or near it for every case. 5 x 5, N = 3 takes
+// under a millisecond on this worker alone, less than its first round of messages.
+constexpr std::uint64_t kMessageChunkFactor = 4;
+
+} // namespace
+
+std::optional<std::uint64_t> MessageChunkDraws(int size, int numbers)
+{
+    const TFillCase *fillCase = FindFillCase(size, numbers);
+    if (fillCase == nullptr || fillCase->wideChunkDraws == 0 || (size == 5 && numbers == 3))
+        return std::nullopt;
+    return fillCase->wideChunkDraws * kMessageChunkFactor;
+}
+
+TPlainSearch::TPlainSearch(int size, int numbers, const TRandom &random, std::uint64_t chunkDraws)
+    : size_(size), numbers_(numbers), base_(random.State()), chunkDraws_(chunkDraws),
+      commit_(size, numbers, random, chunkDraws)
+{
+}
+
+val TPlainSearch::Request() const
+{
+    val request = val::object();
+    request.set("size", size_);
+    request.set("numbers", numbers_);
+    request.set("stateHigh", static_cast<double>(base_.state >> 32U));
+    request.set("stateLow", static_cast<double>(base_.state & 0xFFFFFFFFU));
+    request.set("hasLow", base_.hasLow);
+    request.set("chunkDraws", static_cast<double>(chunkDraws_));
+    return request;
+}
+
+bool TPlainSearch::Commit(const val &record)
+{
+    if (record.isNull() || record.isUndefined())
+        return commit_.Commit(nullptr);
+    const std::vector<double> values = emscripten::convertJSArrayToNumberVector<double>(record);
+    TChunkWalk walk;
+    walk.attempts = static_cast<std::uint64_t>(values.at(0));
+    walk.exit = static_cast<std::uint64_t>(values.at(1));
+    walk.successAt = static_cast<std::uint64_t>(values.at(2));
+    walk.success = values.at(3) != 0;
+    const std::size_t recorded = std::min<std::size_t>(values.size() - kRecordHead, kRecorded);
+    for (std::size_t k = 0; k < recorded; ++k)
+        walk.starts[k] = static_cast<std::uint64_t>(values[kRecordHead + k]);
+    return commit_.Commit(&walk);
+}
+
+val TPlainSearch::Counts() const
+{
+    const TCommitCounts &counts = commit_.Counts();
+    val result = val::object();
+    result.set("chunks", static_cast<double>(counts.chunks));
+    result.set("ownAttempts", static_cast<double>(counts.ownAttempts));
+    result.set("unmet", static_cast<double>(counts.unmet));
+    result.set("stolen", static_cast<double>(counts.stolen));
+    return result;
+}
+
+} // namespace tallimo::web
+
+EMSCRIPTEN_BINDINGS(tallimo_plain_search)
+{
+    using tallimo::web::TPlainSearch;
+    emscripten::class_<TPlainSearch>("TPlainSearch")
+        .function("request", &TPlainSearch::Request)
+        .function("commit", &TPlainSearch::Commit)
+        .function("committed", &TPlainSearch::Committed)
+        .function("found", &TPlainSearch::Found)
+        .function("counts", &TPlainSearch::Counts);
+}
