@@ -1,0 +1,324 @@
+// The lane walk's kernel for one instruction set (lane_walk.h says what it does).
+// Not a header of its own: lane_walk_avx2.cpp and lane_walk_avx512.cpp each include
+// it once, having defined
+//   TALLIMO_LANE_TARGET  the instruction set, as the target attribute names it
+//   TALLIMO_LANE_BYTES   the width of a vector
+//   TALLIMO_LANE_GROUPS  the vectors walked side by side, to hide each one's latency
+//   TALLIMO_LANE_ANY(m)  true if any lane of the mask m is set
+//   TALLIMO_LANE_WALK, TALLIMO_LANE_COUNT  the names of the two entry points.
+// Everything here but the entry point has internal linkage and the kernel is
+// compiled with the target attribute, never a flag for the whole file, so no
+// function built with the wider instructions can stand in for a plain one at link
+// time: the program runs on any x86-64 and reaches this code only where the CPU
+// has what it needs.
+//
+// A lane is one attempt chain, walked one draw per step with the board as bit
+// masks. Every lane does the same work each step and selects by masks what it
+// keeps, so nothing jumps on a drawn value and no table is gathered from.
+
+#include "chunk_walk.h"
+#include "fill_cases.h"
+#include "lane_kernels.h"
+#include "random.h"
+
+#include <array>
+#include <atomic>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace tallimo {
+namespace {
+
+// The walk in 32-bit lanes, twice as many as 64-bit ones: positions count from the
+// lane's chunk, which is far shorter than 2^31 draws. Only the mix takes 64 bits, in
+// two vectors.
+using TLanes = std::uint32_t __attribute__((vector_size(TALLIMO_LANE_BYTES)));
+using TSignedLanes = std::int32_t __attribute__((vector_size(TALLIMO_LANE_BYTES)));
+using TWide = std::uint64_t __attribute__((vector_size(TALLIMO_LANE_BYTES)));
+
+constexpr int kWidth = TALLIMO_LANE_BYTES / 4;
+constexpr int kWide = kWidth / 2;
+constexpr int kGroups = TALLIMO_LANE_GROUPS;
+constexpr int kLanes = kWidth * kGroups;
+
+#define TALLIMO_LANE_INLINE                                                                        \
+    [[gnu::always_inline]] inline __attribute__((target(TALLIMO_LANE_TARGET)))
+
+// Masks are all ones or all zeros per lane, as the vector comparisons give them.
+TALLIMO_LANE_INLINE TLanes Mask(TSignedLanes comparison)
+{
+    return reinterpret_cast<TLanes &>(comparison);
+}
+
+TALLIMO_LANE_INLINE TSignedLanes Signed(TLanes lanes)
+{
+    return reinterpret_cast<TSignedLanes &>(lanes);
+}
+
+TALLIMO_LANE_INLINE TLanes Select(TLanes mask, TLanes yes, TLanes no)
+{
+    return (yes & mask) | (no & ~mask);
+}
+
+// TSplitMix64::Mix, lane by lane.
+TALLIMO_LANE_INLINE TWide Mix(TWide z)
+{
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+// A raw value that the bounded draw rejects (below 1e-9 of them) is drawn by the
+// source itself, which takes its replacement from the side stream.
+[[gnu::noinline, gnu::cold]] std::uint64_t ExactProduct(const TRandom &base, std::uint64_t draw,
+                                                        int size)
+{
+    TRandom random = base;
+    random.Skip(draw);
+    return static_cast<std::uint64_t>(random.Draw(size)) << 32;
+}
+
+// The lanes of one vector. Each walks its chunk's attempts with the board as masks:
+// the columns of each number (bit 8 * n + c), this row's columns, where the next
+// number's byte starts, the row; after a clash, the numbers of the failed row still
+// to draw. Positions are halves of outputs from the output before the chunk's
+// (`output`): even ones the high half.
+struct TLaneState {
+    TWide outputLow, outputHigh; // the state before the chunk's first output, per lane
+    TLanes at;                   // the next draw
+    TLanes end;                  // the chunk's end
+    TLanes start;                // of the current attempt
+    TLanes holding;
+    TLanes taken;
+    TLanes shift;
+    TLanes row;
+    TLanes left;
+    TLanes failed;
+    TLanes attempts; // ended inside the chunk, and the success
+    TLanes active;   // still walking its chunk; at and start stay once it stops
+    TLanes succeeded;
+};
+
+using THalf = std::uint32_t __attribute__((vector_size(TALLIMO_LANE_BYTES / 2)));
+
+template <int From, std::size_t... I>
+TALLIMO_LANE_INLINE TWide Widen(TLanes lanes, std::index_sequence<I...> /*lanes*/)
+{
+    return __builtin_convertvector(__builtin_shufflevector(lanes, lanes, (From + I)...), TWide);
+}
+
+// Lanes From .. From + kWide - 1, as 64 bits each.
+template <int From> TALLIMO_LANE_INLINE TWide Widen(TLanes lanes)
+{
+    return Widen<From>(lanes, std::make_index_sequence<kWide>{});
+}
+
+template <std::size_t... I>
+TALLIMO_LANE_INLINE TLanes Narrow(TWide low, TWide high, std::index_sequence<I...> /*lanes*/)
+{
+    return __builtin_shufflevector(__builtin_convertvector(low, THalf),
+                                   __builtin_convertvector(high, THalf), I...);
+}
+
+// The low 32 bits of each lane of both, in order.
+TALLIMO_LANE_INLINE TLanes Narrow(TWide low, TWide high)
+{
+    return Narrow(low, high, std::make_index_sequence<kWidth>{});
+}
+
+// The column each lane draws at its position `at`.
+template <int Size>
+TALLIMO_LANE_INLINE TLanes DrawColumns(const TLaneState &s, const TRandom &base,
+                                       const std::uint64_t *firstDraw)
+{
+    constexpr std::uint64_t kBound = Size;
+    // Lemire's threshold, as TBasicRandom::Bounded computes it in 32 bits.
+    constexpr std::uint64_t kThreshold = (0x100000000ULL - kBound) % kBound;
+    constexpr std::uint64_t kLow = 0xFFFFFFFFULL;
+    const TLanes outputs = s.at >> 1;
+    const TLanes shifts = ((s.at & 1) ^ 1) << 5;
+    const std::array<TWide, 2> k{Widen<0>(outputs), Widen<kWide>(outputs)};
+    const std::array<TWide, 2> shift{Widen<0>(shifts), Widen<kWide>(shifts)};
+    std::array<TWide, 2> products{};
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h) {
+        const TWide z = Mix((h == 0 ? s.outputLow : s.outputHigh) + k[h] * TRandom::kGamma);
+        products[h] = ((z >> shift[h]) & kLow) * kBound;
+        if constexpr (kThreshold != 0) {
+            const auto rejected = (products[h] & kLow) < kThreshold;
+            if (TALLIMO_LANE_ANY(rejected)) [[unlikely]] {
+                for (int w = 0; w < kWide; ++w) {
+                    const int lane = h * kWide + w;
+                    if (rejected[w] != 0)
+                        products[h][w] = ExactProduct(base, firstDraw[lane] + s.at[lane], Size);
+                }
+            }
+        }
+    }
+    return Narrow(products[0] >> 32, products[1] >> 32);
+}
+
+template <int Size, int Numbers, bool Record>
+TALLIMO_LANE_INLINE void Step(TLaneState &s, const TRandom &base, const std::uint64_t *firstDraw,
+                              std::uint32_t *const *log, std::uint32_t &sink)
+{
+    const TLanes columnBit = (TLanes{} + 1) << DrawColumns<Size>(s, base, firstDraw);
+    const TLanes free = Mask((s.taken & columnBit) == 0);
+    const TLanes bit = columnBit << s.shift;
+
+    // A free column places the number unless the number stands in it already.
+    const TLanes tryPlace = free & ~s.failed;
+    const TLanes clash = tryPlace & Mask((s.holding & bit) != 0);
+    const TLanes place = tryPlace ^ clash;
+    s.holding |= bit & place;
+    s.taken |= columnBit & place;
+    s.shift += 8 & place;
+    const TLanes rowDone = Mask(s.shift == 8 * Numbers);
+    s.taken &= ~rowDone;
+    s.shift &= ~rowDone;
+    s.row -= rowDone;
+    const TLanes success = rowDone & Mask(s.row == Size) & s.active;
+
+    // After a clash nothing is placed; the rest of the row still redraws the columns
+    // placed before it, and every later row takes one draw per number.
+    s.left += free & s.failed;
+    s.left = Select(clash, TLanes{} + (Numbers - 1) - (s.shift >> 3), s.left);
+    s.failed |= clash;
+    const TLanes ends = s.failed & Mask(s.left == 0);
+    const TLanes ended = ends & s.active;
+    s.at += (1 + ((Numbers * (Size - 1) - Numbers * s.row) & ends)) & s.active;
+    s.attempts -= ended | success;
+    s.start = Select(ended, s.at, s.start);
+    if constexpr (Record) {
+        // A store per lane, to the log or aside, so that recording takes no jump.
+        for (int w = 0; w < kWidth; ++w) {
+            const std::uint32_t n = s.attempts[w];
+            std::uint32_t *slot = ended[w] != 0 && n < kRecorded ? &log[w][n] : &sink;
+            *slot = s.at[w];
+        }
+    }
+    // The start after a lane's last attempt, past its chunk or after its success, is
+    // no start of the walk: the lane stops there and it is not recorded (the log
+    // stores it one place past the last attempt counted).
+    const TLanes exits = ended & Mask(Signed(s.at) >= Signed(s.end));
+    s.succeeded |= success;
+    s.active &= ~(exits | success);
+    s.holding &= ~ends;
+    s.taken &= ~ends;
+    s.shift &= ~ends;
+    s.row &= ~ends;
+    s.failed &= ~ends;
+}
+
+using TLog = std::array<std::array<std::uint32_t, kRecorded + 1>, kLanes>;
+
+// Steps every group `kCheck` times; false once no lane walks any more, or (with
+// Record) once every walking lane has recorded all it may.
+template <int Size, int Numbers, bool Record>
+__attribute__((target(TALLIMO_LANE_TARGET))) bool Steps(std::array<TLaneState, kGroups> &walking,
+                                                        const TRandom &base,
+                                                        const std::uint64_t *firstDraw, TLog &log)
+{
+    constexpr int kCheck = 16;
+    // A copy whose address is not taken: the log's stores cannot alias it, so the
+    // lanes stay in registers.
+    std::array<TLaneState, kGroups> lanes = walking;
+    std::uint32_t sink = 0;
+    std::array<std::uint32_t *, kLanes> rows{};
+    for (int l = 0; l < kLanes; ++l)
+        rows[l] = log[l].data();
+    for (int k = 0; k < kCheck; ++k) {
+#pragma GCC unroll 8
+        for (int g = 0; g < kGroups; ++g)
+            Step<Size, Numbers, Record>(lanes[g], base, firstDraw + g * kWidth, &rows[g * kWidth],
+                                        sink);
+    }
+    TLanes going{};
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; ++g) {
+        const TLaneState &s = lanes[g];
+        going |=
+            Record ? s.active & Mask(Signed(s.attempts) < static_cast<int>(kRecorded)) : s.active;
+    }
+    walking = lanes;
+    return TALLIMO_LANE_ANY(going);
+}
+
+template <int Size, int Numbers>
+__attribute__((target(TALLIMO_LANE_TARGET))) bool
+WalkFixed(const TRandom &base, std::uint64_t chunkDraws, std::uint64_t firstChunk,
+          std::size_t count, TChunkWalk *walks, const std::atomic<bool> *stop)
+{
+    // Draw d of base is half (d + offset) % 2 of the output (d + offset) / 2 steps
+    // after base's state: draw 0 is the low half waiting in base, or the next
+    // output's high half.
+    const TRandom::TPosition origin = base.State();
+    const std::uint64_t offset = origin.hasLow ? 1 : 2;
+    std::array<TLaneState, kGroups> lanes{};
+    std::array<std::uint64_t, kLanes> firstDraw{}; // of base, less the lane's parity
+    TLog log;
+    for (int l = 0; l < kLanes; ++l) {
+        const auto lane = static_cast<std::size_t>(l);
+        const std::uint64_t begin = (firstChunk + (lane < count ? lane : 0)) * chunkDraws;
+        const std::uint64_t half = begin + offset;
+        const auto parity = static_cast<std::uint32_t>(half & 1);
+        TLaneState &s = lanes[l / kWidth];
+        const int w = l % kWidth;
+        const std::uint64_t output = origin.state + (half >> 1) * TRandom::kGamma;
+        (w < kWide ? s.outputLow[w] : s.outputHigh[w - kWide]) = output;
+        firstDraw[l] = begin - parity;
+        s.at[w] = parity;
+        s.end[w] = static_cast<std::uint32_t>(parity + chunkDraws);
+        s.start[w] = parity;
+        s.active[w] = lane < count ? ~std::uint32_t{0} : 0;
+        log[l][0] = parity;
+    }
+    while (Steps<Size, Numbers, true>(lanes, base, firstDraw.data(), log)) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed))
+            return false;
+    }
+    for (std::uint64_t k = 0; Steps<Size, Numbers, false>(lanes, base, firstDraw.data(), log);
+         ++k) {
+        if (k % 64 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed))
+            return false;
+    }
+    for (std::size_t lane = 0; lane < count; ++lane) {
+        const TLaneState &s = lanes[lane / kWidth];
+        const std::size_t w = lane % kWidth;
+        TChunkWalk &walk = walks[lane];
+        const std::uint64_t from = firstDraw[lane];
+        walk.attempts = s.attempts[w];
+        walk.starts.fill(0);
+        for (std::size_t k = 0; k < kRecorded && k < walk.attempts; ++k)
+            walk.starts[k] = from + log[lane][k];
+        walk.success = s.succeeded[w] != 0;
+        walk.successAt = walk.success ? from + s.start[w] : 0;
+        walk.exit = walk.success ? 0 : from + s.at[w];
+    }
+    return true;
+}
+
+} // namespace
+
+std::size_t TALLIMO_LANE_COUNT()
+{
+    return kLanes;
+}
+
+bool TALLIMO_LANE_WALK(int size, int numbers, const TRandom &base, std::uint64_t chunkDraws,
+                       std::uint64_t firstChunk, std::size_t count, TChunkWalk *walks,
+                       const std::atomic<bool> *stop)
+{
+    bool walked = true;
+    const bool known = WithFixedCase(size, numbers, [&]<int Size, int Numbers>() {
+        walked = WalkFixed<Size, Numbers>(base, chunkDraws, firstChunk, count, walks, stop);
+    });
+    assert(known);
+    return known && walked;
+}
+
+#undef TALLIMO_LANE_INLINE
+
+} // namespace tallimo

@@ -1,0 +1,84 @@
+#include "lane_walk.h"
+
+#include "chunk_walk.h"
+#include "fill_cases.h"
+#include "lane_kernels.h"
+
+#include <atomic>
+#include <cassert>
+
+namespace tallimo {
+
+namespace {
+
+bool WalkScalar(int size, int numbers, const TRandom &base, std::uint64_t chunkDraws,
+                std::uint64_t firstChunk, std::size_t count, TChunkWalk *walks,
+                const std::atomic<bool> *stop)
+{
+    bool walked = true;
+    const bool known = WithFixedCase(size, numbers, [&]<int Size, int Numbers>() {
+        for (std::size_t k = 0; k < count && walked; ++k) {
+            const std::uint64_t begin = (firstChunk + k) * chunkDraws;
+            walked = WalkChunk<Size, Numbers>(base, begin, begin + chunkDraws, walks[k], stop);
+        }
+    });
+    assert(known);
+    return known && walked;
+}
+
+TLaneWalk WalkOf(TLaneKernel kernel)
+{
+    const detail::TKernelEntry entry = detail::KernelEntry(kernel);
+    if (entry.walk == nullptr)
+        return {TLaneKernel::kScalar, 1, &WalkScalar};
+    return {kernel, entry.lanes(), entry.walk};
+}
+
+TLaneKernel Widest()
+{
+    for (auto k = kLaneKernels.rbegin(); k != kLaneKernels.rend(); ++k) {
+        if (KernelAvailable(*k))
+            return *k;
+    }
+    return TLaneKernel::kScalar;
+}
+
+// Chosen once; a forced kernel replaces it for the searches that start later.
+std::atomic<TLaneKernel> &Chosen()
+{
+    static std::atomic<TLaneKernel> chosen{Widest()};
+    return chosen;
+}
+
+} // namespace
+
+const char *KernelName(TLaneKernel kernel)
+{
+    switch (kernel) {
+    case TLaneKernel::kAvx2:
+        return "avx2";
+    case TLaneKernel::kAvx512:
+        return "avx512";
+    case TLaneKernel::kScalar:
+        break;
+    }
+    return "scalar";
+}
+
+bool KernelAvailable(TLaneKernel kernel)
+{
+    return kernel == TLaneKernel::kScalar || detail::KernelEntry(kernel).walk != nullptr;
+}
+
+TLaneWalk ChosenLaneWalk()
+{
+    return WalkOf(Chosen().load(std::memory_order_relaxed));
+}
+
+TLaneKernel ForceKernel(TLaneKernel kernel)
+{
+    assert(KernelAvailable(kernel));
+    return Chosen().exchange(kernel);
+}
+
+} // namespace tallimo

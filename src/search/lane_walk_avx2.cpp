@@ -1,0 +1,10 @@
+// The lane kernel with AVX2: four 64-bit lanes a vector.
+#include <immintrin.h>
+
+#define TALLIMO_LANE_TARGET "avx2"
+#define TALLIMO_LANE_BYTES 32
+#define TALLIMO_LANE_GROUPS 2
+#define TALLIMO_LANE_ANY(m) (_mm256_testz_si256((__m256i)(m), (__m256i)(m)) == 0)
+#define TALLIMO_LANE_COUNT detail::LanesAvx2
+#define TALLIMO_LANE_WALK detail::WalkLanesAvx2
+#include "lane_kernel.h"
