@@ -1,8 +1,12 @@
 #include "generator.h"
 #include "attempt_walk.h"
+#include "chain_commit.h"
+#include "chunk_walk.h"
 #include "fill_cases.h"
+#include "lane_walk.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tallimo {
 
@@ -49,6 +53,23 @@ template <int Size, int Numbers> std::uint64_t FillFixed(TPuzzle &aPuzzle, TRand
     return attempts;
 }
 
+// The same search with chunks of the stream walked in the lanes of `lanes`, batch
+// after batch, and committed in stream order: the same result, draw for draw.
+std::uint64_t FillInLanes(TPuzzle &aPuzzle, int numbers, int size, TRandom &random,
+                          const TLaneWalk &lanes, std::uint64_t chunkDraws)
+{
+    TChainCommit commit(size, numbers, random, chunkDraws);
+    std::vector<TChunkWalk> walks(lanes.lanes);
+    for (;;) {
+        lanes.walk(size, numbers, random, chunkDraws, commit.Committed(), walks.size(),
+                   walks.data(), nullptr);
+        for (const TChunkWalk &walk : walks) {
+            if (commit.Commit(&walk))
+                return commit.Finish(aPuzzle, random);
+        }
+    }
+}
+
 } // namespace
 
 std::uint64_t FillPuzzle(TPuzzle &aPuzzle, int numbers, int size, TRandom &random)
@@ -56,6 +77,12 @@ std::uint64_t FillPuzzle(TPuzzle &aPuzzle, int numbers, int size, TRandom &rando
     assert(size >= 4 && size <= kMaxSize);
     assert(numbers >= 1 && numbers <= size);
     // Every size and N a level draws has its case: the static_assert above.
+    const TLaneWalk lanes = ChosenLaneWalk();
+    const TFillCase *fillCase = FindFillCase(size, numbers);
+    const std::uint64_t chunkDraws =
+        fillCase != nullptr ? LaneChunkDraws(*fillCase, lanes.kernel, false) : 0;
+    if (chunkDraws != 0)
+        return FillInLanes(aPuzzle, numbers, size, random, lanes, chunkDraws);
     std::uint64_t attempts = 0;
     [[maybe_unused]] const bool fixed = WithFixedCase(size, numbers, [&]<int Size, int Numbers>() {
         attempts = FillFixed<Size, Numbers>(aPuzzle, random);

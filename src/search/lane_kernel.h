@@ -5,6 +5,8 @@
 //   TALLIMO_LANE_BYTES   the width of a vector
 //   TALLIMO_LANE_GROUPS  the vectors walked side by side, to hide each one's latency
 //   TALLIMO_LANE_ANY(m)  true if any lane of the mask m is set
+//   TALLIMO_LANE_MULTIPLY64  whether the instruction set multiplies 64-bit lanes
+//   TALLIMO_LANE_MULTIPLY32(a, b)  the low halves of 64-bit lanes multiplied
 //   TALLIMO_LANE_WALK, TALLIMO_LANE_COUNT  the names of the two entry points.
 // Everything here but the entry point has internal linkage and the kernel is
 // compiled with the target attribute, never a flag for the whole file, so no
@@ -62,11 +64,43 @@ TALLIMO_LANE_INLINE TLanes Select(TLanes mask, TLanes yes, TLanes no)
     return (yes & mask) | (no & ~mask);
 }
 
+constexpr std::uint64_t kLow32 = 0xFFFFFFFFULL;
+
+// The low 32 bits of a and b multiplied, lane by lane, into 64 bits.
+TALLIMO_LANE_INLINE TWide Multiply32(TWide a, TWide b)
+{
+    return TALLIMO_LANE_MULTIPLY32(a, b);
+}
+
+// z * c mod 2^64. Without a 64-bit multiply in the instruction set the compiler
+// builds one from shifts and adds for a constant; three 32-bit multiplies are far
+// fewer.
+TALLIMO_LANE_INLINE TWide Multiply(TWide z, std::uint64_t c)
+{
+    if constexpr (TALLIMO_LANE_MULTIPLY64) {
+        return z * c;
+    } else {
+        const TWide low = TWide{} + (c & kLow32);
+        const TWide high = TWide{} + (c >> 32);
+        const TWide cross = Multiply32(z >> 32, low) + Multiply32(z, high);
+        return Multiply32(z, low) + (cross << 32);
+    }
+}
+
+// The same for z below 2^32.
+TALLIMO_LANE_INLINE TWide MultiplySmall(TWide z, std::uint64_t c)
+{
+    if constexpr (TALLIMO_LANE_MULTIPLY64)
+        return z * c;
+    else
+        return Multiply32(z, TWide{} + (c & kLow32)) + (Multiply32(z, TWide{} + (c >> 32)) << 32);
+}
+
 // TSplitMix64::Mix, lane by lane.
 TALLIMO_LANE_INLINE TWide Mix(TWide z)
 {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z = Multiply(z ^ (z >> 30), 0xBF58476D1CE4E5B9ULL);
+    z = Multiply(z ^ (z >> 27), 0x94D049BB133111EBULL);
     return z ^ (z >> 31);
 }
 
@@ -136,6 +170,7 @@ TALLIMO_LANE_INLINE TLanes DrawColumns(const TLaneState &s, const TRandom &base,
     constexpr std::uint64_t kBound = Size;
     // Lemire's threshold, as TBasicRandom::Bounded computes it in 32 bits.
     constexpr std::uint64_t kThreshold = (0x100000000ULL - kBound) % kBound;
+    static_assert(kThreshold < 8);
     constexpr std::uint64_t kLow = 0xFFFFFFFFULL;
     const TLanes outputs = s.at >> 1;
     const TLanes shifts = ((s.at & 1) ^ 1) << 5;
@@ -144,14 +179,18 @@ TALLIMO_LANE_INLINE TLanes DrawColumns(const TLaneState &s, const TRandom &base,
     std::array<TWide, 2> products{};
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
-        const TWide z = Mix((h == 0 ? s.outputLow : s.outputHigh) + k[h] * TRandom::kGamma);
+        const TWide steps = MultiplySmall(k[h], TRandom::kGamma);
+        const TWide z = Mix((h == 0 ? s.outputLow : s.outputHigh) + steps);
         products[h] = ((z >> shift[h]) & kLow) * kBound;
         if constexpr (kThreshold != 0) {
-            const auto rejected = (products[h] & kLow) < kThreshold;
-            if (TALLIMO_LANE_ANY(rejected)) [[unlikely]] {
+            // Rejected low halves are below the bound, at most 8: one equality test
+            // finds every candidate, since an unsigned 64-bit comparison costs AVX2
+            // several instructions.
+            const auto candidates = (products[h] & (kLow & ~std::uint64_t{7})) == 0;
+            if (TALLIMO_LANE_ANY(candidates)) [[unlikely]] {
                 for (int w = 0; w < kWide; ++w) {
                     const int lane = h * kWide + w;
-                    if (rejected[w] != 0)
+                    if ((products[h][w] & kLow) < kThreshold)
                         products[h][w] = ExactProduct(base, firstDraw[lane] + s.at[lane], Size);
                 }
             }
@@ -162,7 +201,7 @@ TALLIMO_LANE_INLINE TLanes DrawColumns(const TLaneState &s, const TRandom &base,
 
 template <int Size, int Numbers, bool Record>
 TALLIMO_LANE_INLINE void Step(TLaneState &s, const TRandom &base, const std::uint64_t *firstDraw,
-                              std::uint32_t *const *log, std::uint32_t &sink)
+                              std::uint32_t *const *log)
 {
     const TLanes columnBit = (TLanes{} + 1) << DrawColumns<Size>(s, base, firstDraw);
     const TLanes free = Mask((s.taken & columnBit) == 0);
@@ -192,12 +231,14 @@ TALLIMO_LANE_INLINE void Step(TLaneState &s, const TRandom &base, const std::uin
     s.attempts -= ended | success;
     s.start = Select(ended, s.at, s.start);
     if constexpr (Record) {
-        // A store per lane, to the log or aside, so that recording takes no jump.
-        for (int w = 0; w < kWidth; ++w) {
-            const std::uint32_t n = s.attempts[w];
-            std::uint32_t *slot = ended[w] != 0 && n < kRecorded ? &log[w][n] : &sink;
-            *slot = s.at[w];
-        }
+        // Every step stores each lane's current start at its count, the same value
+        // again until an attempt ends: no jump on whether one did. Counts past the
+        // log store into its last place, which is not read.
+        const TLanes place = Select(Mask(Signed(s.attempts) < static_cast<int>(kRecorded)),
+                                    s.attempts, TLanes{} + kRecorded);
+#pragma GCC unroll 16
+        for (int w = 0; w < kWidth; ++w)
+            log[w][place[w]] = s.start[w];
     }
     // The start after a lane's last attempt, past its chunk or after its success, is
     // no start of the walk: the lane stops there and it is not recorded (the log
@@ -225,15 +266,13 @@ __attribute__((target(TALLIMO_LANE_TARGET))) bool Steps(std::array<TLaneState, k
     // A copy whose address is not taken: the log's stores cannot alias it, so the
     // lanes stay in registers.
     std::array<TLaneState, kGroups> lanes = walking;
-    std::uint32_t sink = 0;
     std::array<std::uint32_t *, kLanes> rows{};
     for (int l = 0; l < kLanes; ++l)
         rows[l] = log[l].data();
     for (int k = 0; k < kCheck; ++k) {
 #pragma GCC unroll 8
         for (int g = 0; g < kGroups; ++g)
-            Step<Size, Numbers, Record>(lanes[g], base, firstDraw + g * kWidth, &rows[g * kWidth],
-                                        sink);
+            Step<Size, Numbers, Record>(lanes[g], base, firstDraw + g * kWidth, &rows[g * kWidth]);
     }
     TLanes going{};
 #pragma GCC unroll 8

@@ -75,6 +75,20 @@ TLaneWalk ChosenLaneWalk()
     return WalkOf(Chosen().load(std::memory_order_relaxed));
 }
 
+std::uint64_t LaneChunkDraws(const TFillCase &fillCase, TLaneKernel kernel, bool wide)
+{
+    const TLaneChunks &chunks = wide ? fillCase.wideLaneChunkDraws : fillCase.laneChunkDraws;
+    switch (kernel) {
+    case TLaneKernel::kAvx2:
+        return chunks.avx2;
+    case TLaneKernel::kAvx512:
+        return chunks.avx512;
+    case TLaneKernel::kScalar:
+        break;
+    }
+    return 0;
+}
+
 TLaneKernel ForceKernel(TLaneKernel kernel)
 {
     assert(KernelAvailable(kernel));

@@ -12,6 +12,7 @@
 // time, is the kernel everywhere else, the web builds included.
 
 #include "chunk_walk.h"
+#include "fill_cases.h"
 #include "random.h"
 
 #include <array>
@@ -45,6 +46,10 @@ bool KernelAvailable(TLaneKernel kernel);
 
 // The kernel searches use: the widest available, unless one was forced.
 TLaneWalk ChosenLaneWalk();
+
+// The case's chunks for the kernel, on the caller's thread alone or on every core:
+// 0 where the kernel's lanes do not pay (and always for the scalar walk).
+std::uint64_t LaneChunkDraws(const TFillCase &fillCase, TLaneKernel kernel, bool wide);
 
 // For tests and benchmarks, so that one machine runs every path: the kernel the
 // searches that start from now on use, which must be available. Returns the one

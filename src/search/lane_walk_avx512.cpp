@@ -6,6 +6,8 @@
 #define TALLIMO_LANE_BYTES 64
 #define TALLIMO_LANE_GROUPS 2
 #define TALLIMO_LANE_ANY(m) (_mm512_test_epi64_mask((__m512i)(m), (__m512i)(m)) != 0)
+#define TALLIMO_LANE_MULTIPLY64 true
+#define TALLIMO_LANE_MULTIPLY32(a, b) (((a)&kLow32) * ((b)&kLow32))
 #define TALLIMO_LANE_COUNT detail::LanesAvx512
 #define TALLIMO_LANE_WALK detail::WalkLanesAvx512
 #include "lane_kernel.h"
