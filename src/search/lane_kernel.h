@@ -253,6 +253,9 @@ TALLIMO_LANE_INLINE void Step(TLaneState &s, const TRandom &base, const std::uin
     s.failed &= ~ends;
 }
 
+// Positions in a chunk, an attempt past its end included, fit a signed 32-bit lane.
+constexpr std::uint64_t kLongestChunk = std::uint64_t{1} << 30;
+
 using TLog = std::array<std::array<std::uint32_t, kRecorded + 1>, kLanes>;
 
 // Steps every group `kCheck` times; false once no lane walks any more, or (with
@@ -293,6 +296,7 @@ WalkFixed(const TRandom &base, std::uint64_t chunkDraws, std::uint64_t firstChun
     // Draw d of base is half (d + offset) % 2 of the output (d + offset) / 2 steps
     // after base's state: draw 0 is the low half waiting in base, or the next
     // output's high half.
+    assert(count <= kLanes && chunkDraws < kLongestChunk);
     const TRandom::TPosition origin = base.State();
     const std::uint64_t offset = origin.hasLow ? 1 : 2;
     std::array<TLaneState, kGroups> lanes{};

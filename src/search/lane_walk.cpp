@@ -26,14 +26,6 @@ bool WalkScalar(int size, int numbers, const TRandom &base, std::uint64_t chunkD
     return known && walked;
 }
 
-TLaneWalk WalkOf(TLaneKernel kernel)
-{
-    const detail::TKernelEntry entry = detail::KernelEntry(kernel);
-    if (entry.walk == nullptr)
-        return {TLaneKernel::kScalar, 1, &WalkScalar};
-    return {kernel, entry.lanes(), entry.walk};
-}
-
 TLaneKernel Widest()
 {
     for (auto k = kLaneKernels.rbegin(); k != kLaneKernels.rend(); ++k) {
@@ -70,9 +62,17 @@ bool KernelAvailable(TLaneKernel kernel)
     return kernel == TLaneKernel::kScalar || detail::KernelEntry(kernel).walk != nullptr;
 }
 
+TLaneWalk LaneWalkOf(TLaneKernel kernel)
+{
+    const detail::TKernelEntry entry = detail::KernelEntry(kernel);
+    if (entry.walk == nullptr)
+        return {TLaneKernel::kScalar, 1, &WalkScalar};
+    return {kernel, entry.lanes(), entry.walk};
+}
+
 TLaneWalk ChosenLaneWalk()
 {
-    return WalkOf(Chosen().load(std::memory_order_relaxed));
+    return LaneWalkOf(Chosen().load(std::memory_order_relaxed));
 }
 
 std::uint64_t LaneChunkDraws(const TFillCase &fillCase, TLaneKernel kernel, bool wide)

@@ -27,8 +27,9 @@ inline constexpr std::array kLaneKernels{TLaneKernel::kScalar, TLaneKernel::kAvx
                                          TLaneKernel::kAvx512};
 
 // Walks chunks firstChunk .. firstChunk + count - 1 (chunk k: draws [k * chunkDraws,
-// (k + 1) * chunkDraws) from base) into walks[0 .. count - 1], count at most `lanes`;
-// size and N must be a case of kFillCases. False if `stop` was seen set meanwhile.
+// (k + 1) * chunkDraws) from base) into walks[0 .. count - 1], count at most `lanes`
+// and chunkDraws below 2^30; size and N must be a case of kFillCases. False if `stop` was seen set
+// meanwhile.
 using TWalkLanes = bool (*)(int size, int numbers, const TRandom &base, std::uint64_t chunkDraws,
                             std::uint64_t firstChunk, std::size_t count, TChunkWalk *walks,
                             const std::atomic<bool> *stop);
@@ -46,6 +47,9 @@ bool KernelAvailable(TLaneKernel kernel);
 
 // The kernel searches use: the widest available, unless one was forced.
 TLaneWalk ChosenLaneWalk();
+
+// The kernel's walk where it is available, else the scalar walk.
+TLaneWalk LaneWalkOf(TLaneKernel kernel);
 
 // The case's chunks for the kernel, on the caller's thread alone or on every core:
 // 0 where the kernel's lanes do not pay (and always for the scalar walk).

@@ -26,7 +26,9 @@ std::optional<TSearchTuning> DefaultTuning(int size, int numbers)
     // Lanes walk many chunks per thread at once, so they take shorter ones: the
     // chunks in flight stay a small part of the search.
     const std::uint64_t laneDraws = LaneChunkDraws(*fillCase, ChosenLaneWalk().kernel, true);
-    return TSearchTuning{laneDraws != 0 ? laneDraws : fillCase->wideChunkDraws};
+    if (laneDraws == 0)
+        return TSearchTuning{fillCase->wideChunkDraws, 0, false};
+    return TSearchTuning{laneDraws};
 }
 
 unsigned HardwareCpus()

@@ -33,6 +33,9 @@ struct TSearchTuning {
     // times the search's threads; kept below the chunks a search holds at once, or
     // the search would wait for a paused thread after all.
     std::uint64_t overtaken = 0;
+    // Each thread walks a batch of chunks in the lanes of the kernel chosen for this
+    // CPU (lane_walk.h), or else one chunk at a time.
+    bool inLanes = true;
 };
 
 // For the size and N that the levels use; none where New stays on the caller's thread.

@@ -41,10 +41,11 @@ inline constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max()
 // mutex guards; the commit belongs to the committer of the moment, which
 // `committing` makes one thread at a time.
 struct TSearch {
-    TSearch(int size, int numbers, const TRandom &random, std::uint64_t chunkDraws)
-        : size(size), numbers(numbers), lanes(ChosenLaneWalk()), base(random),
-          chunkDraws(std::max<std::uint64_t>(chunkDraws, 1)),
-          commit(size, numbers, random, chunkDraws)
+    TSearch(int size, int numbers, const TRandom &random, const TSearchTuning &tuning)
+        : size(size), numbers(numbers),
+          lanes(tuning.inLanes ? ChosenLaneWalk() : LaneWalkOf(TLaneKernel::kScalar)), base(random),
+          chunkDraws(std::max<std::uint64_t>(tuning.chunkDraws, 1)),
+          commit(size, numbers, random, tuning.chunkDraws)
     {
     }
 
@@ -175,7 +176,7 @@ TBasicSearchPool<THooks>::TImpl::Search(int size, int numbers, const TRandom &ra
     if (threads == 0)
         return nullptr;
 
-    const auto search = std::make_shared<TSearch>(size, numbers, random, tuning.chunkDraws);
+    const auto search = std::make_shared<TSearch>(size, numbers, random, tuning);
     const unsigned workers = threads + 1;
     const std::size_t lanes = search->lanes.lanes;
     const std::size_t slotCount =

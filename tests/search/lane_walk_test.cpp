@@ -3,6 +3,7 @@
 #include "fill_cases.h"
 #include "lane_walk.h"
 #include "random.h"
+#include "rejecting_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,32 @@ TEST_P(LaneWalk, WalksWhatStepWalks)
                             PlainWalk(t.size, t.numbers, base, begin, begin + t.chunkDraws), where);
                     }
                 }
+            }
+        }
+    }
+}
+
+// A raw value the bounded draw rejects, planted at every seventh draw of the lanes'
+// chunks: each lane that meets one takes the source's own replacement, at the same
+// position. (Size 4 never rejects: 2^32 is a multiple of 4.)
+TEST_P(LaneWalk, TakesTheSourcesDrawForARejectedValue)
+{
+    const TLaneWalk lanes = ChosenLaneWalk();
+    constexpr std::uint64_t kChunk = 97;
+    for (const TFillCase &c : kFillCases) {
+        if (c.size == 4)
+            continue;
+        for (std::uint64_t at = 0; at < kChunk * lanes.lanes; at += 7) {
+            const TRandom base(SeedRejectingAt(at));
+            std::vector<TChunkWalk> walks(lanes.lanes);
+            ASSERT_TRUE(lanes.walk(c.size, c.numbers, base, kChunk, 0, walks.size(), walks.data(),
+                                   nullptr));
+            for (std::size_t k = 0; k < walks.size(); ++k) {
+                const std::uint64_t begin = k * kChunk;
+                ExpectSameWalk(walks[k], PlainWalk(c.size, c.numbers, base, begin, begin + kChunk),
+                               std::to_string(c.size) + "/" + std::to_string(c.numbers) +
+                                   " rejection at " + std::to_string(at) + ", lane " +
+                                   std::to_string(k));
             }
         }
     }
