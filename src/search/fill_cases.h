@@ -35,18 +35,19 @@ struct TFillCase {
     TLaneChunks laneChunkDraws;
 };
 
-// Measured on 15 cores (docs/performance.md, and README's Performance part for the
-// lanes): chunks as small as the lock allows for the short searches, longer where
-// the end of a search matters less.
-inline constexpr std::array<TFillCase, 8> kFillCases{
-    {{4, 2, 0, {0, 0}, {0, 0}},
-     {4, 3, 0, {0, 0}, {0, 0}},
-     {5, 2, 0, {0, 0}, {0, 0}},
-     {5, 3, 16384, {0, 0}, {2048, 2048}},
-     {5, 4, 16384, {0, 0}, {16384, 16384}},
-     {6, 2, 0, {0, 0}, {0, 0}},
-     {6, 3, 32768, {0, 0}, {32768, 32768}},
-     {6, 4, 262144, {65536, 65536}, {262144, 262144}}}};
+// Measured on 15 cores (docs/performance.md): chunks as small as the lock allows for
+// the short searches, longer where the end of a search matters less. The lanes
+// (README, Performance): AVX-512 pays from 5 x 5, N = 4 on one thread and on 6 x 6,
+// N = 4 on every core, where shorter chunks held the commit up; AVX2's lanes walk
+// no faster than the scalar walk on the machine measured, so they stay unused.
+inline constexpr std::array<TFillCase, 8> kFillCases{{{4, 2, 0, {0, 0}, {0, 0}},
+                                                      {4, 3, 0, {0, 0}, {0, 0}},
+                                                      {5, 2, 0, {0, 0}, {0, 0}},
+                                                      {5, 3, 16384, {0, 0}, {0, 0}},
+                                                      {5, 4, 16384, {0, 0}, {0, 32768}},
+                                                      {6, 2, 0, {0, 0}, {0, 0}},
+                                                      {6, 3, 32768, {0, 0}, {0, 32768}},
+                                                      {6, 4, 262144, {0, 262144}, {0, 262144}}}};
 
 constexpr const TFillCase *FindFillCase(int size, int numbers)
 {

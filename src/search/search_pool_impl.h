@@ -186,8 +186,10 @@ TBasicSearchPool<THooks>::TImpl::Search(int size, int numbers, const TRandom &ra
     // Up to `threads` batches of chunks may belong to paused threads; the rest of the
     // slots must be able to hold `overtaken` walked chunks, or the steal never comes.
     const std::uint64_t mostOvertaken = slotCount - threads * lanes;
-    search->overtaken = std::min(
-        tuning.overtaken != 0 ? tuning.overtaken : 4 * std::uint64_t{threads}, mostOvertaken);
+    // A thread's chunks come in batches of its lanes, so as many wait at once.
+    search->overtaken =
+        std::min(tuning.overtaken != 0 ? tuning.overtaken : 4 * std::uint64_t{threads} * lanes,
+                 mostOvertaken);
     search->threads = threads;
     {
         const std::lock_guard lock(mutex_);
