@@ -38,16 +38,16 @@ struct TFillCase {
 // Measured on 15 cores (docs/performance.md): chunks as small as the lock allows for
 // the short searches, longer where the end of a search matters less. The lanes
 // (README, Performance): AVX-512 pays from 5 x 5, N = 4 on one thread and on 6 x 6,
-// N = 4 on every core, where shorter chunks held the commit up; AVX2's lanes walk
-// no faster than the scalar walk on the machine measured, so they stay unused.
+// N = 4 on every core, where shorter chunks held the commit up; AVX2's lanes pay a
+// little on one thread for 6 x 6 only.
 inline constexpr std::array<TFillCase, 8> kFillCases{{{4, 2, 0, {0, 0}, {0, 0}},
                                                       {4, 3, 0, {0, 0}, {0, 0}},
                                                       {5, 2, 0, {0, 0}, {0, 0}},
                                                       {5, 3, 16384, {0, 0}, {0, 0}},
                                                       {5, 4, 16384, {0, 0}, {0, 32768}},
                                                       {6, 2, 0, {0, 0}, {0, 0}},
-                                                      {6, 3, 32768, {0, 0}, {0, 32768}},
-                                                      {6, 4, 262144, {0, 262144}, {0, 262144}}}};
+                                                      {6, 3, 32768, {0, 0}, {32768, 32768}},
+                                                      {6, 4, 262144, {0, 262144}, {262144, 262144}}}};
 
 constexpr const TFillCase *FindFillCase(int size, int numbers)
 {

@@ -162,10 +162,16 @@ TALLIMO_LANE_INLINE TLanes Narrow(TWide low, TWide high)
     return Narrow(low, high, std::make_index_sequence<kWidth>{});
 }
 
-// The column each lane draws at its position `at`.
+// The columns of both halves of the output each lane's position `at` lies in: the
+// high half's draw at the even position, the low half's at the odd one.
+struct TColumns {
+    TLanes high;
+    TLanes low;
+};
+
 template <int Size>
-TALLIMO_LANE_INLINE TLanes DrawColumns(const TLaneState &s, const TRandom &base,
-                                       const std::uint64_t *firstDraw)
+TALLIMO_LANE_INLINE TColumns DrawColumns(const TLaneState &s, const TRandom &base,
+                                         const std::uint64_t *firstDraw)
 {
     constexpr std::uint64_t kBound = Size;
     // Lemire's threshold, as TBasicRandom::Bounded computes it in 32 bits.
@@ -173,38 +179,45 @@ TALLIMO_LANE_INLINE TLanes DrawColumns(const TLaneState &s, const TRandom &base,
     static_assert(kThreshold < 8);
     constexpr std::uint64_t kLow = 0xFFFFFFFFULL;
     const TLanes outputs = s.at >> 1;
-    const TLanes shifts = ((s.at & 1) ^ 1) << 5;
     const std::array<TWide, 2> k{Widen<0>(outputs), Widen<kWide>(outputs)};
-    const std::array<TWide, 2> shift{Widen<0>(shifts), Widen<kWide>(shifts)};
-    std::array<TWide, 2> products{};
+    std::array<std::array<TWide, 2>, 2> products{}; // [half][lanes]: high, then low
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
         const TWide steps = MultiplySmall(k[h], TRandom::kGamma);
         const TWide z = Mix((h == 0 ? s.outputLow : s.outputHigh) + steps);
-        products[h] = ((z >> shift[h]) & kLow) * kBound;
+        products[0][h] = Multiply32(z >> 32, TWide{} + kBound);
+        products[1][h] = Multiply32(z, TWide{} + kBound);
         if constexpr (kThreshold != 0) {
             // Rejected low halves are below the bound, at most 8: one equality test
             // finds every candidate, since an unsigned 64-bit comparison costs AVX2
             // several instructions.
-            const auto candidates = (products[h] & (kLow & ~std::uint64_t{7})) == 0;
+            constexpr std::uint64_t kCandidate = kLow & ~std::uint64_t{7};
+            const auto candidates =
+                ((products[0][h] & kCandidate) == 0) | ((products[1][h] & kCandidate) == 0);
             if (TALLIMO_LANE_ANY(candidates)) [[unlikely]] {
-                for (int w = 0; w < kWide; ++w) {
-                    const int lane = h * kWide + w;
-                    if ((products[h][w] & kLow) < kThreshold)
-                        products[h][w] = ExactProduct(base, firstDraw[lane] + s.at[lane], Size);
+                for (int half = 0; half < 2; ++half) {
+                    for (int w = 0; w < kWide; ++w) {
+                        const int lane = h * kWide + w;
+                        const std::uint64_t draw = firstDraw[lane] + (s.at[lane] & ~1U) + half;
+                        if ((products[half][h][w] & kLow) < kThreshold)
+                            products[half][h][w] = ExactProduct(base, draw, Size);
+                    }
                 }
             }
         }
     }
-    return Narrow(products[0] >> 32, products[1] >> 32);
+    return {Narrow(products[0][0] >> 32, products[0][1] >> 32),
+            Narrow(products[1][0] >> 32, products[1][1] >> 32)};
 }
 
+// One draw of the lanes where `valid`, at their position `at`; the others keep
+// their state.
 template <int Size, int Numbers, bool Record>
-TALLIMO_LANE_INLINE void Step(TLaneState &s, const TRandom &base, const std::uint64_t *firstDraw,
-                              std::uint32_t *const *log)
+TALLIMO_LANE_INLINE void Advance(TLaneState &s, TLanes column, TLanes valid,
+                                 std::uint32_t *const *log)
 {
-    const TLanes columnBit = (TLanes{} + 1) << DrawColumns<Size>(s, base, firstDraw);
-    const TLanes free = Mask((s.taken & columnBit) == 0);
+    const TLanes columnBit = (TLanes{} + 1) << column;
+    const TLanes free = Mask((s.taken & columnBit) == 0) & valid;
     const TLanes bit = columnBit << s.shift;
 
     // A free column places the number unless the number stands in it already.
@@ -227,7 +240,7 @@ TALLIMO_LANE_INLINE void Step(TLaneState &s, const TRandom &base, const std::uin
     s.failed |= clash;
     const TLanes ends = s.failed & Mask(s.left == 0);
     const TLanes ended = ends & s.active;
-    s.at += (1 + ((Numbers * (Size - 1) - Numbers * s.row) & ends)) & s.active;
+    s.at += (1 + ((Numbers * (Size - 1) - Numbers * s.row) & ends)) & s.active & valid;
     s.attempts -= ended | success;
     s.start = Select(ended, s.at, s.start);
     if constexpr (Record) {
@@ -251,6 +264,20 @@ TALLIMO_LANE_INLINE void Step(TLaneState &s, const TRandom &base, const std::uin
     s.shift &= ~ends;
     s.row &= ~ends;
     s.failed &= ~ends;
+}
+
+// Each output serves two draws: a lane at an even position takes the high half's,
+// and then the low half's if the first left it at the next position (an attempt's
+// end may skip draws); a lane at an odd position takes the low half's alone.
+template <int Size, int Numbers, bool Record>
+TALLIMO_LANE_INLINE void Step(TLaneState &s, const TRandom &base, const std::uint64_t *firstDraw,
+                              std::uint32_t *const *log)
+{
+    const TColumns columns = DrawColumns<Size>(s, base, firstDraw);
+    const TLanes before = s.at;
+    const TLanes even = Mask((before & 1) == 0);
+    Advance<Size, Numbers, Record>(s, Select(even, columns.high, columns.low), ~TLanes{}, log);
+    Advance<Size, Numbers, Record>(s, columns.low, even & Mask(s.at == before + 1), log);
 }
 
 // Positions in a chunk, an attempt past its end included, fit a signed 32-bit lane.
