@@ -77,12 +77,15 @@ std::uint64_t FillPuzzle(TPuzzle &aPuzzle, int numbers, int size, TRandom &rando
     assert(size >= 4 && size <= kMaxSize);
     assert(numbers >= 1 && numbers <= size);
     // Every size and N a level draws has its case: the static_assert above.
-    const TLaneWalk lanes = ChosenLaneWalk();
     const TFillCase *fillCase = FindFillCase(size, numbers);
-    const std::uint64_t chunkDraws =
-        fillCase != nullptr ? LaneChunkDraws(*fillCase, lanes.kernel, false) : 0;
-    if (chunkDraws != 0)
-        return FillInLanes(aPuzzle, numbers, size, random, lanes, chunkDraws);
+    const TLaneChunks noLanes{0, 0};
+    const TLaneChunks &laneChunks = fillCase != nullptr ? fillCase->laneChunkDraws : noLanes;
+    if (laneChunks.avx2 != 0 || laneChunks.avx512 != 0) {
+        const TLaneWalk lanes = ChosenLaneWalk();
+        const std::uint64_t chunkDraws = LaneChunkDraws(*fillCase, lanes.kernel, false);
+        if (chunkDraws != 0)
+            return FillInLanes(aPuzzle, numbers, size, random, lanes, chunkDraws);
+    }
     std::uint64_t attempts = 0;
     [[maybe_unused]] const bool fixed = WithFixedCase(size, numbers, [&]<int Size, int Numbers>() {
         attempts = FillFixed<Size, Numbers>(aPuzzle, random);
