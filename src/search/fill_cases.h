@@ -40,14 +40,15 @@ struct TFillCase {
 // (README, Performance): AVX-512 pays from 5 x 5, N = 4 on one thread and on 6 x 6,
 // N = 4 on every core, where shorter chunks held the commit up; AVX2's lanes pay a
 // little on one thread for 6 x 6 only.
-inline constexpr std::array<TFillCase, 8> kFillCases{{{4, 2, 0, {0, 0}, {0, 0}},
-                                                      {4, 3, 0, {0, 0}, {0, 0}},
-                                                      {5, 2, 0, {0, 0}, {0, 0}},
-                                                      {5, 3, 16384, {0, 0}, {0, 0}},
-                                                      {5, 4, 16384, {0, 0}, {0, 32768}},
-                                                      {6, 2, 0, {0, 0}, {0, 0}},
-                                                      {6, 3, 32768, {0, 0}, {32768, 32768}},
-                                                      {6, 4, 262144, {0, 262144}, {262144, 262144}}}};
+inline constexpr std::array<TFillCase, 8> kFillCases{
+    {{4, 2, 0, {0, 0}, {0, 0}},
+     {4, 3, 0, {0, 0}, {0, 0}},
+     {5, 2, 0, {0, 0}, {0, 0}},
+     {5, 3, 16384, {0, 0}, {0, 0}},
+     {5, 4, 16384, {0, 0}, {0, 32768}},
+     {6, 2, 0, {0, 0}, {0, 0}},
+     {6, 3, 32768, {0, 0}, {32768, 32768}},
+     {6, 4, 262144, {0, 262144}, {262144, 262144}}}};
 
 constexpr const TFillCase *FindFillCase(int size, int numbers)
 {

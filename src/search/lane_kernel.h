@@ -42,8 +42,8 @@ using TWide = std::uint64_t __attribute__((vector_size(TALLIMO_LANE_BYTES)));
 
 constexpr int kWidth = TALLIMO_LANE_BYTES / 4;
 constexpr int kWide = kWidth / 2;
-constexpr int kGroups = TALLIMO_LANE_GROUPS;
-constexpr int kLanes = kWidth * kGroups;
+constexpr std::size_t kGroups = TALLIMO_LANE_GROUPS;
+constexpr int kLanes = kWidth * static_cast<int>(kGroups);
 
 #define TALLIMO_LANE_INLINE                                                                        \
     [[gnu::always_inline]] inline __attribute__((target(TALLIMO_LANE_TARGET)))
@@ -301,12 +301,14 @@ __attribute__((target(TALLIMO_LANE_TARGET))) bool Steps(std::array<TLaneState, k
         rows[l] = log[l].data();
     for (int k = 0; k < kCheck; ++k) {
 #pragma GCC unroll 8
-        for (int g = 0; g < kGroups; ++g)
-            Step<Size, Numbers, Record>(lanes[g], base, firstDraw + g * kWidth, &rows[g * kWidth]);
+        for (std::size_t g = 0; g < kGroups; ++g) {
+            const std::size_t first = g * kWidth;
+            Step<Size, Numbers, Record>(lanes[g], base, firstDraw + first, &rows[first]);
+        }
     }
     TLanes going{};
 #pragma GCC unroll 8
-    for (int g = 0; g < kGroups; ++g) {
+    for (std::size_t g = 0; g < kGroups; ++g) {
         const TLaneState &s = lanes[g];
         going |=
             Record ? s.active & Mask(Signed(s.attempts) < static_cast<int>(kRecorded)) : s.active;
@@ -337,7 +339,10 @@ WalkFixed(const TRandom &base, std::uint64_t chunkDraws, std::uint64_t firstChun
         TLaneState &s = lanes[l / kWidth];
         const int w = l % kWidth;
         const std::uint64_t output = origin.state + (half >> 1) * TRandom::kGamma;
-        (w < kWide ? s.outputLow[w] : s.outputHigh[w - kWide]) = output;
+        if (w < kWide)
+            s.outputLow[w] = output;
+        else
+            s.outputHigh[w - kWide] = output;
         firstDraw[l] = begin - parity;
         s.at[w] = parity;
         s.end[w] = static_cast<std::uint32_t>(parity + chunkDraws);

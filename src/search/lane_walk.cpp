@@ -28,11 +28,13 @@ bool WalkScalar(int size, int numbers, const TRandom &base, std::uint64_t chunkD
 
 TLaneKernel Widest()
 {
-    for (auto k = kLaneKernels.rbegin(); k != kLaneKernels.rend(); ++k) {
-        if (KernelAvailable(*k))
-            return *k;
+    // The list runs from the narrowest to the widest.
+    TLaneKernel widest = TLaneKernel::kScalar;
+    for (const TLaneKernel kernel : kLaneKernels) {
+        if (KernelAvailable(kernel))
+            widest = kernel;
     }
-    return TLaneKernel::kScalar;
+    return widest;
 }
 
 // Chosen once; a forced kernel replaces it for the searches that start later.
