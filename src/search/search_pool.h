@@ -4,8 +4,9 @@
 // single-thread FillPuzzle: the same board, attempt count and end position.
 //
 // The random source addresses any draw position at once, so the stream ahead of
-// the search is cut into chunks of draws and every worker walks the next chunk as
-// if an attempt started at its first draw (chunk_walk.h). Chunks are committed in
+// the search is cut into chunks of draws and every worker walks the next chunks as
+// if an attempt started at each one's first draw (chunk_walk.h), as many side by side
+// as its lanes hold (lane_walk.h). Chunks are committed in
 // stream order by one worker at a time, through TChainCommit (chain_commit.h).
 //
 // No thread paused in a chunk's walk is waited for. A chunk behind which `overtaken`
