@@ -7,6 +7,7 @@
 //   TALLIMO_LANE_ANY(m)  true if any lane of the mask m is set
 //   TALLIMO_LANE_MULTIPLY64  whether the instruction set multiplies 64-bit lanes
 //   TALLIMO_LANE_MULTIPLY32(a, b)  the low halves of 64-bit lanes multiplied
+//   TALLIMO_LANE_PAIRS   whether a step takes both draws of an output
 //   TALLIMO_LANE_WALK, TALLIMO_LANE_COUNT  the names of the two entry points.
 // Everything here but the entry point has internal linkage and the kernel is
 // compiled with the target attribute, never a flag for the whole file, so no
@@ -267,8 +268,10 @@ TALLIMO_LANE_INLINE void Advance(TLaneState &s, TLanes column, TLanes valid,
 }
 
 // Each output serves two draws: a lane at an even position takes the high half's,
-// and then the low half's if the first left it at the next position (an attempt's
-// end may skip draws); a lane at an odd position takes the low half's alone.
+// and then (with TALLIMO_LANE_PAIRS) the low half's if the first left it at the
+// next position (an attempt's end may skip draws); a lane at an odd position takes
+// the low half's alone. The second draw halves the mix per draw but doubles the
+// rest of a step's work: it pays where the mix is dear.
 template <int Size, int Numbers, bool Record>
 TALLIMO_LANE_INLINE void Step(TLaneState &s, const TRandom &base, const std::uint64_t *firstDraw,
                               std::uint32_t *const *log)
@@ -277,7 +280,8 @@ TALLIMO_LANE_INLINE void Step(TLaneState &s, const TRandom &base, const std::uin
     const TLanes before = s.at;
     const TLanes even = Mask((before & 1) == 0);
     Advance<Size, Numbers, Record>(s, Select(even, columns.high, columns.low), ~TLanes{}, log);
-    Advance<Size, Numbers, Record>(s, columns.low, even & Mask(s.at == before + 1), log);
+    if constexpr (TALLIMO_LANE_PAIRS)
+        Advance<Size, Numbers, Record>(s, columns.low, even & Mask(s.at == before + 1), log);
 }
 
 // Positions in a chunk, an attempt past its end included, fit a signed 32-bit lane.
