@@ -35,7 +35,10 @@ static_assert(EveryLevelHasItsCase(), "a level draws a size and N that kFillCase
 
 // With size and N as constants the tables and bounds fold into the code. Only the
 // one successful attempt in millions is written out, by replaying it.
-template <int Size, int Numbers> std::uint64_t FillFixed(TPuzzle &aPuzzle, TRandom &random)
+// Not inlined: its loop then starts at an aligned function of its own, wherever the
+// code around FillPuzzle grows.
+template <int Size, int Numbers>
+[[gnu::noinline]] std::uint64_t FillFixed(TPuzzle &aPuzzle, TRandom &random)
 {
     // A copy keeps the state in a register instead of behind the reference.
     TRandom local = random;
