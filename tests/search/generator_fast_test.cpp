@@ -1,6 +1,6 @@
 #include "generator.h"
 #include "generator_reference.h"
-#include "lane_kernels.h"
+#include "kernel_scope.h"
 #include "random.h"
 #include "rejecting_seed.h"
 

@@ -1,5 +1,5 @@
 #include "generator.h"
-#include "lane_kernels.h"
+#include "kernel_scope.h"
 #include "random.h"
 #include "search_pool.h"
 #include "search_pool_impl.h"
