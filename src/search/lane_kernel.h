@@ -181,13 +181,16 @@ TALLIMO_LANE_INLINE TColumns DrawColumns(const TLaneState &s, const TRandom &bas
     constexpr std::uint64_t kLow = 0xFFFFFFFFULL;
     const TLanes outputs = s.at >> 1;
     const std::array<TWide, 2> k{Widen<0>(outputs), Widen<kWide>(outputs)};
+    const TWide bound = TWide{} + kBound;
     std::array<std::array<TWide, 2>, 2> products{}; // [half][lanes]: high, then low
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
         const TWide steps = MultiplySmall(k[h], TRandom::kGamma);
         const TWide z = Mix((h == 0 ? s.outputLow : s.outputHigh) + steps);
-        products[0][h] = Multiply32(z >> 32, TWide{} + kBound);
-        products[1][h] = Multiply32(z, TWide{} + kBound);
+        const TWide high = Multiply32(z >> 32, bound);
+        const TWide low = Multiply32(z, bound);
+        products[0][h] = high;
+        products[1][h] = low;
         if constexpr (kThreshold != 0) {
             // Rejected low halves are below the bound, at most 8: one equality test
             // finds every candidate, since an unsigned 64-bit comparison costs AVX2
@@ -248,11 +251,11 @@ TALLIMO_LANE_INLINE void Advance(TLaneState &s, TLanes column, TLanes valid,
         // Every step stores each lane's current start at its count, the same value
         // again until an attempt ends: no jump on whether one did. Counts past the
         // log store into its last place, which is not read.
-        const TLanes place = Select(Mask(Signed(s.attempts) < static_cast<int>(kRecorded)),
-                                    s.attempts, TLanes{} + kRecorded);
+        const TLanes slot = Select(Mask(Signed(s.attempts) < static_cast<int>(kRecorded)),
+                                   s.attempts, TLanes{} + kRecorded);
 #pragma GCC unroll 16
         for (int w = 0; w < kWidth; ++w)
-            log[w][place[w]] = s.start[w];
+            log[w][slot[w]] = s.start[w];
     }
     // The start after a lane's last attempt, past its chunk or after its success, is
     // no start of the walk: the lane stops there and it is not recorded (the log
