@@ -7,6 +7,7 @@
 
 #include "generator.h"
 #include "generator_reference.h"
+#include "lane_walk.h"
 #include "random.h"
 #include "search_pool.h"
 #include "usable_cpus.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace tallimo;
@@ -65,10 +67,10 @@ void BM_GeneratePuzzleReference(benchmark::State &state, int size, int numbers)
 
 // One pool per run, as the game makes one; its threads start at the first puzzle
 // that goes wide. Workers 0: as many as the CPUs this process may use, as in the
-// game; `threads` is the workers of the last puzzle that went wide (1 if none did). `wide` is the share of puzzles that woke the pool; per chunk,
-// `commit_walk` counts the attempts a committer walked before the chains met,
-// `unmet` and `stolen` the share of chunks whose chains never met and that were
-// committed without their walk.
+// game; `threads` is the workers of the last puzzle that went wide (1 if none did). `wide` is the
+// share of puzzles that woke the pool; per chunk, `commit_walk` counts the attempts a committer
+// walked before the chains met, `unmet` and `stolen` the share of chunks whose chains never met and
+// that were committed without their walk.
 void BM_NewPuzzle(benchmark::State &state, int size, int numbers, unsigned workers)
 {
     TSearchPool pool = workers == 0 ? TSearchPool(TSearchPoolSetup{UsableCpus, StartThread})
@@ -179,10 +181,38 @@ bool AgreesWithReference()
     return true;
 }
 
+// TALLIMO_KERNEL=scalar, avx2 or avx512 measures that lane kernel instead of the
+// one the game would choose here.
+bool ChooseKernel()
+{
+    const char *wanted = std::getenv("TALLIMO_KERNEL");
+    if (wanted != nullptr) {
+        bool known = false;
+        for (const TLaneKernel kernel : kLaneKernels) {
+            if (std::string(wanted) != KernelName(kernel))
+                continue;
+            if (!KernelAvailable(kernel)) {
+                std::fprintf(stderr, "this CPU has no %s kernel\n", wanted);
+                return false;
+            }
+            ForceKernel(kernel);
+            known = true;
+        }
+        if (!known) {
+            std::fprintf(stderr, "TALLIMO_KERNEL=%s: not scalar, avx2 or avx512\n", wanted);
+            return false;
+        }
+    }
+    benchmark::AddCustomContext("lane_kernel", KernelName(ChosenLaneWalk().kernel));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!ChooseKernel())
+        return 1;
     RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

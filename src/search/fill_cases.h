@@ -14,24 +14,41 @@
 
 namespace tallimo {
 
+// Chunk sizes for the lane kernels, AVX2 then AVX-512 (lane_walk.h), in draws per
+// lane; 0 where the lanes do not pay and the plain loop runs.
+struct TLaneChunks {
+    std::uint64_t avx2;
+    std::uint64_t avx512;
+};
+
 struct TFillCase {
     int size;
     int numbers;
     // Chunks of draws when New searches on every core; 0 where the whole search
     // takes about as long as waking the threads, so it stays on the caller's thread.
     std::uint64_t wideChunkDraws;
+    // The same with each thread walking its chunks in lanes.
+    TLaneChunks wideLaneChunkDraws;
+    // The caller's thread walking chunks in lanes alone (one CPU, and the short
+    // searches): long enough that the commit's own walk to meet a lane's records
+    // costs little, short enough that the lanes walk little past the success.
+    TLaneChunks laneChunkDraws;
 };
 
-// Measured on 15 cores (README, Performance): chunks as small as the lock allows
-// for the short searches, longer where the end of a search matters less.
-inline constexpr std::array<TFillCase, 8> kFillCases{{{4, 2, 0},
-                                                      {4, 3, 0},
-                                                      {5, 2, 0},
-                                                      {5, 3, 16384},
-                                                      {5, 4, 16384},
-                                                      {6, 2, 0},
-                                                      {6, 3, 32768},
-                                                      {6, 4, 262144}}};
+// Measured on 15 cores (docs/performance.md): chunks as small as the lock allows for
+// the short searches, longer where the end of a search matters less. The lanes
+// (README, Performance): AVX-512 pays from 5 x 5, N = 4 on one thread and on 6 x 6,
+// N = 4 on every core, where shorter chunks held the commit up; AVX2's lanes pay a
+// little on one thread for 6 x 6 only.
+inline constexpr std::array<TFillCase, 8> kFillCases{
+    {{4, 2, 0, {0, 0}, {0, 0}},
+     {4, 3, 0, {0, 0}, {0, 0}},
+     {5, 2, 0, {0, 0}, {0, 0}},
+     {5, 3, 16384, {0, 0}, {0, 0}},
+     {5, 4, 16384, {0, 0}, {0, 32768}},
+     {6, 2, 0, {0, 0}, {0, 0}},
+     {6, 3, 32768, {0, 0}, {32768, 32768}},
+     {6, 4, 262144, {0, 131072}, {262144, 262144}}}};
 
 constexpr const TFillCase *FindFillCase(int size, int numbers)
 {

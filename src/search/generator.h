@@ -12,7 +12,9 @@
 // GeneratePuzzleReference (reference/generator_reference.h) is that procedure written
 // out plainly; GeneratePuzzle takes the same draws and gives the same puzzle, only
 // faster, because New runs on the UI thread and s = 6, N = 4 is the bulk of it.
-// New spreads this same search over the cores (search_pool.h).
+// New spreads this same search over the cores (search_pool.h); on one thread the
+// shipped FillPuzzle walks chunks of it side by side in the vector lanes where the
+// CPU has them (lane_walk.h).
 
 #include "puzzle.h"
 #include "random.h"

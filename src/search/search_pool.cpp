@@ -2,6 +2,7 @@
 
 #include "fill_cases.h"
 #include "generator.h"
+#include "lane_walk.h"
 #include "search_pool_impl.h"
 
 #include <algorithm>
@@ -22,7 +23,12 @@ std::optional<TSearchTuning> DefaultTuning(int size, int numbers)
     const TFillCase *fillCase = FindFillCase(size, numbers);
     if (fillCase == nullptr || fillCase->wideChunkDraws == 0)
         return std::nullopt;
-    return TSearchTuning{fillCase->wideChunkDraws};
+    // Lanes walk many chunks per thread at once, so they take shorter ones: the
+    // chunks in flight stay a small part of the search.
+    const std::uint64_t laneDraws = LaneChunkDraws(*fillCase, ChosenLaneWalk().kernel, true);
+    if (laneDraws == 0)
+        return TSearchTuning{fillCase->wideChunkDraws, 0, false};
+    return TSearchTuning{laneDraws};
 }
 
 unsigned HardwareCpus()

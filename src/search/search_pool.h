@@ -4,8 +4,9 @@
 // single-thread FillPuzzle: the same board, attempt count and end position.
 //
 // The random source addresses any draw position at once, so the stream ahead of
-// the search is cut into chunks of draws and every worker walks the next chunk as
-// if an attempt started at its first draw (chunk_walk.h). Chunks are committed in
+// the search is cut into chunks of draws and every worker walks the next chunks as
+// if an attempt started at each one's first draw (chunk_walk.h), as many side by side
+// as its lanes hold (lane_walk.h). Chunks are committed in
 // stream order by one worker at a time, through TChainCommit (chain_commit.h).
 //
 // No thread paused in a chunk's walk is waited for. A chunk behind which `overtaken`
@@ -33,6 +34,9 @@ struct TSearchTuning {
     // times the search's threads; kept below the chunks a search holds at once, or
     // the search would wait for a paused thread after all.
     std::uint64_t overtaken = 0;
+    // Each thread walks a batch of chunks in the lanes of the kernel chosen for this
+    // CPU (lane_walk.h), or else one chunk at a time.
+    bool inLanes = true;
 };
 
 // For the size and N that the levels use; none where New stays on the caller's thread.

@@ -8,6 +8,7 @@
 #include "chunk_walk.h"
 #include "fill_cases.h"
 #include "generator.h"
+#include "lane_walk.h"
 #include "search_pool.h"
 
 #include <algorithm>
@@ -34,32 +35,24 @@ inline constexpr std::size_t kSlotsPerWorker = 8;
 
 inline constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
 
-using TWalkChunk = bool (*)(const TRandom &, std::uint64_t, std::uint64_t, TChunkWalk &,
-                            const std::atomic<bool> *);
-
-inline TWalkChunk FindWalk(int size, int numbers)
-{
-    TWalkChunk found = nullptr;
-    WithFixedCase(size, numbers,
-                  [&]<int Size, int Numbers>() { found = &WalkChunk<Size, Numbers>; });
-    return found;
-}
-
 // One search's state, its slots included. Its workers hold it, so a thread that wakes
 // late into a search that has ended still works on that search's state and drops
 // what it found, while the pool goes on with the next one. Marked: what the pool's
 // mutex guards; the commit belongs to the committer of the moment, which
 // `committing` makes one thread at a time.
 struct TSearch {
-    TSearch(int size, int numbers, const TRandom &random, std::uint64_t chunkDraws)
-        : walk(FindWalk(size, numbers)), base(random),
-          chunkDraws(std::max<std::uint64_t>(chunkDraws, 1)),
-          commit(size, numbers, random, chunkDraws)
+    TSearch(int size, int numbers, const TRandom &random, const TSearchTuning &tuning)
+        : size(size), numbers(numbers),
+          lanes(tuning.inLanes ? ChosenLaneWalk() : LaneWalkOf(TLaneKernel::kScalar)), base(random),
+          chunkDraws(std::max<std::uint64_t>(tuning.chunkDraws, 1)),
+          commit(size, numbers, random, tuning.chunkDraws)
     {
     }
 
     // Set before the threads wake, read-only during the search.
-    TWalkChunk walk;
+    int size;
+    int numbers;
+    TLaneWalk lanes; // each worker takes as many chunks at once as it has lanes
     TRandom base;
     std::uint64_t chunkDraws;
     std::uint64_t overtaken = 1;
@@ -108,8 +101,8 @@ private:
     unsigned StartThreads(unsigned wanted);
     void Run(unsigned index);
     void Work(TSearch &search, bool poolThread);
-    bool TakeChunk(TSearch &search, std::uint64_t &chunk);
-    void Finish(TSearch &search, std::uint64_t chunk, const TChunkWalk &walk);
+    bool TakeChunks(TSearch &search, std::uint64_t &first);
+    void Finish(TSearch &search, std::uint64_t first, const std::vector<TChunkWalk> &walks);
 
     const TSearchPoolSetup setup_;
     std::mutex callMutex_;             // one search at a time
@@ -183,16 +176,20 @@ TBasicSearchPool<THooks>::TImpl::Search(int size, int numbers, const TRandom &ra
     if (threads == 0)
         return nullptr;
 
-    const auto search = std::make_shared<TSearch>(size, numbers, random, tuning.chunkDraws);
+    const auto search = std::make_shared<TSearch>(size, numbers, random, tuning);
     const unsigned workers = threads + 1;
-    const std::size_t slotCount = pool_detail::kSlotsPerWorker * workers;
+    const std::size_t lanes = search->lanes.lanes;
+    const std::size_t slotCount =
+        std::max(pool_detail::kSlotsPerWorker, 2 * lanes) * std::size_t{workers};
     search->slots.resize(slotCount);
     search->ready.assign(slotCount, pool_detail::kNone);
-    // Up to `threads` chunks may belong to paused threads; the rest of the slots
-    // must be able to hold `overtaken` walked chunks, or the steal never comes.
-    const std::uint64_t mostOvertaken = slotCount - threads;
-    search->overtaken = std::min(
-        tuning.overtaken != 0 ? tuning.overtaken : 4 * std::uint64_t{threads}, mostOvertaken);
+    // Up to `threads` batches of chunks may belong to paused threads; the rest of the
+    // slots must be able to hold `overtaken` walked chunks, or the steal never comes.
+    const std::uint64_t mostOvertaken = slotCount - threads * lanes;
+    // A thread's chunks come in batches of its lanes, so as many wait at once.
+    search->overtaken =
+        std::min(tuning.overtaken != 0 ? tuning.overtaken : 4 * std::uint64_t{threads} * lanes,
+                 mostOvertaken);
     search->threads = threads;
     {
         const std::lock_guard lock(mutex_);
@@ -217,35 +214,38 @@ TBasicSearchPool<THooks>::TImpl::Search(int size, int numbers, const TRandom &ra
     return search;
 }
 
-// Takes chunks until the answer is known. The walk goes to a buffer of the
-// thread's own: a slow thread's chunk may be committed without it meanwhile.
+// Takes chunks, a batch for the lanes at a time, until the answer is known. The
+// walks go to a buffer of the thread's own: a slow thread's chunk may be committed
+// without its walk meanwhile.
 template <class THooks> void TBasicSearchPool<THooks>::TImpl::Work(TSearch &search, bool poolThread)
 {
-    TChunkWalk walk;
-    std::uint64_t chunk = 0;
-    while (TakeChunk(search, chunk)) {
+    std::vector<TChunkWalk> walks(search.lanes.lanes);
+    std::uint64_t first = 0;
+    while (TakeChunks(search, first)) {
         if (poolThread)
             THooks::BeforeChunk();
-        const std::uint64_t begin = chunk * search.chunkDraws;
-        if (!search.walk(search.base, begin, begin + search.chunkDraws, walk, &search.stop))
+        if (!search.lanes.walk(search.size, search.numbers, search.base, search.chunkDraws, first,
+                               walks.size(), walks.data(), &search.stop))
             return;
-        Finish(search, chunk, walk);
+        Finish(search, first, walks);
     }
 }
 
 // Without the lock unless the chunk's slot is still taken: at a chunk every few
 // microseconds for the small cases, the lock would be the bottleneck.
 template <class THooks>
-bool TBasicSearchPool<THooks>::TImpl::TakeChunk(TSearch &search, std::uint64_t &chunk)
+bool TBasicSearchPool<THooks>::TImpl::TakeChunks(TSearch &search, std::uint64_t &first)
 {
     if (search.stop.load(std::memory_order_relaxed))
         return false;
-    chunk = search.nextChunk.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t lanes = search.lanes.lanes;
+    first = search.nextChunk.fetch_add(lanes, std::memory_order_relaxed);
+    const std::uint64_t last = first + lanes - 1;
     const std::size_t slotCount = search.slots.size();
-    if (chunk < search.committed.load(std::memory_order_relaxed) + slotCount)
+    if (last < search.committed.load(std::memory_order_relaxed) + slotCount)
         return true;
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return search.stop || chunk < search.committed + slotCount; });
+    changed_.wait(lock, [&] { return search.stop || last < search.committed + slotCount; });
     return !search.stop;
 }
 
@@ -256,16 +256,21 @@ bool TBasicSearchPool<THooks>::TImpl::TakeChunk(TSearch &search, std::uint64_t &
 // behind the next chunk, that one is committed without its walk, by the committer
 // walking the true chain through it, since its thread is likely not running.
 template <class THooks>
-void TBasicSearchPool<THooks>::TImpl::Finish(TSearch &search, std::uint64_t chunk,
-                                             const TChunkWalk &walk)
+void TBasicSearchPool<THooks>::TImpl::Finish(TSearch &search, std::uint64_t first,
+                                             const std::vector<TChunkWalk> &walks)
 {
     std::unique_lock lock(mutex_);
-    if (search.found || chunk < search.committed || chunk == search.stealing)
-        return; // a search that has ended, or a chunk committed without this walk
+    if (search.found)
+        return; // a search that has ended
     const std::size_t slotCount = search.slots.size();
-    search.slots[chunk % slotCount] = walk;
-    search.ready[chunk % slotCount] = chunk;
-    ++search.readyCount;
+    for (std::size_t k = 0; k < walks.size(); ++k) {
+        const std::uint64_t chunk = first + k;
+        if (chunk < search.committed || chunk == search.stealing)
+            continue; // committed without this walk
+        search.slots[chunk % slotCount] = walks[k];
+        search.ready[chunk % slotCount] = chunk;
+        ++search.readyCount;
+    }
     if (search.committing)
         return;
     search.committing = true;

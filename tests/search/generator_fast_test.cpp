@@ -1,6 +1,8 @@
 #include "generator.h"
 #include "generator_reference.h"
+#include "kernel_scope.h"
 #include "random.h"
+#include "rejecting_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +31,15 @@ struct EquivalenceCase {
 const EquivalenceCase kEquivalence[] = {{{4, 2}, 200}, {{4, 3}, 200}, {{5, 2}, 200}, {{5, 3}, 50},
                                         {{5, 4}, 6},   {{6, 2}, 100}, {{6, 3}, 6},   {{6, 4}, 2}};
 
-TEST(FillPuzzle, MatchesTheReferenceDrawForDraw)
+// The fill on the caller's thread walks chunks in lanes where the case and kernel
+// say so, and one attempt after the other elsewhere: each path the CPU has.
+class FillPuzzleEveryKernel : public testing::TestWithParam<TLaneKernel> {};
+class GeneratePuzzleEveryKernel : public testing::TestWithParam<TLaneKernel> {};
+
+TEST_P(FillPuzzleEveryKernel, MatchesTheReferenceDrawForDraw)
 {
+    const TKernelScope scope(GetParam());
+    SKIP_WITHOUT_KERNEL(scope, GetParam());
     for (const auto &[dims, seeds] : kEquivalence) {
         for (int seed = 1; seed <= seeds; ++seed) {
             TRandom fast(static_cast<std::uint64_t>(seed) * 104729);
@@ -48,8 +57,10 @@ TEST(FillPuzzle, MatchesTheReferenceDrawForDraw)
     }
 }
 
-TEST(GeneratePuzzle, MatchesTheReferenceForEveryLevel)
+TEST_P(GeneratePuzzleEveryKernel, MatchesTheReferenceForEveryLevel)
 {
+    const TKernelScope scope(GetParam());
+    SKIP_WITHOUT_KERNEL(scope, GetParam());
     for (int size = 4; size <= 6; ++size) {
         for (int level = 1; level <= 2; ++level) {
             // Per N the fill is compared above; here the draw of N and the sums.
@@ -107,36 +118,6 @@ TEST(FillPuzzle, SkipsExactlyTheDrawsTheProcedureTakes)
     }
 }
 
-// Undoes the SplitMix64 finaliser, to build a state whose next raw value is chosen.
-std::uint64_t UnMix(std::uint64_t z)
-{
-    auto inverse = [](std::uint64_t a) {
-        std::uint64_t x = a; // Newton's iteration for the inverse of an odd number
-        for (int i = 0; i < 6; ++i)
-            x *= 2 - a * x;
-        return x;
-    };
-    auto unXorShift = [](std::uint64_t y, int shift) {
-        std::uint64_t x = y;
-        for (int s = shift; s < 64; s += shift)
-            x ^= y >> s;
-        return x;
-    };
-    z = unXorShift(z, 31);
-    z *= inverse(0x94D049BB133111EBULL);
-    z = unXorShift(z, 27);
-    z *= inverse(0xBF58476D1CE4E5B9ULL);
-    return unXorShift(z, 30);
-}
-
-// A seed whose draw at `position` gets the raw value 0, which Draw(5) and Draw(6)
-// reject: each SplitMix64 output gives two draws, its high half first.
-std::uint64_t SeedRejectingAt(std::uint64_t position)
-{
-    const std::uint64_t output = position % 2 == 0 ? 0x00000000DEADBEEFULL : 0xDEADBEEF00000000ULL;
-    return UnMix(output) - (position / 2 + 1) * TRandom::kGamma;
-}
-
 TEST(TRandom, RejectedRawValueStillTakesOnePosition)
 {
     for (const std::uint64_t position : {0, 1}) {
@@ -192,8 +173,10 @@ TEST(TRandom, SkipBackAndPairsKeepThePosition)
 
 // A rejected raw value at every position of the first attempts, skipped or examined.
 // (Size 4 never rejects: 2^32 is a multiple of 4.)
-TEST(FillPuzzle, MatchesTheReferenceAroundARejectedDraw)
+TEST_P(FillPuzzleEveryKernel, MatchesTheReferenceAroundARejectedDraw)
 {
+    const TKernelScope scope(GetParam());
+    SKIP_WITHOUT_KERNEL(scope, GetParam());
     for (const auto &[dims, positions] :
          {std::pair{SizeAndNumbers{5, 3}, 80}, std::pair{SizeAndNumbers{6, 2}, 80},
           std::pair{SizeAndNumbers{5, 4}, 20}}) {
@@ -265,5 +248,10 @@ TEST(FillPuzzle, FourByFourFillingsAreUniform)
         EXPECT_LT(chiSquare, df + 8 * std::sqrt(2 * df)) << "N = " << t.numbers;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKernel, FillPuzzleEveryKernel, testing::ValuesIn(kLaneKernels),
+                         KernelCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryKernel, GeneratePuzzleEveryKernel, testing::ValuesIn(kLaneKernels),
+                         KernelCaseName);
 
 } // namespace

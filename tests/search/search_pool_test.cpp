@@ -1,4 +1,5 @@
 #include "generator.h"
+#include "kernel_scope.h"
 #include "random.h"
 #include "search_pool.h"
 #include "search_pool_impl.h"
@@ -16,6 +17,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -45,17 +47,25 @@ void PrintTo(const EqualityCase &t, std::ostream *out)
     *out << t.size << "/" << t.numbers;
 }
 
-std::string CaseName(const testing::TestParamInfo<EqualityCase> &info)
+using TEqualityParam = std::tuple<EqualityCase, TLaneKernel>;
+
+std::string CaseName(const testing::TestParamInfo<TEqualityParam> &info)
 {
-    return "Size" + std::to_string(info.param.size) + "N" + std::to_string(info.param.numbers);
+    const EqualityCase &t = std::get<0>(info.param);
+    return "Size" + std::to_string(t.size) + "N" + std::to_string(t.numbers) + "_" +
+           KernelName(std::get<1>(info.param));
 }
 
-class SearchPoolEquality : public testing::TestWithParam<EqualityCase> {};
+class SearchPoolEquality : public testing::TestWithParam<TEqualityParam> {};
 
-// Thread counts 1, 2, 3 and the hardware's; each chunk size, and the tuning New uses.
+// Thread counts 1, 2, 3 and the hardware's; each chunk size, and the tuning New uses;
+// the threads walking in the lanes of each kernel the CPU has (one worker: the
+// caller's thread in lanes).
 TEST_P(SearchPoolEquality, GivesTheSingleThreadResult)
 {
-    const EqualityCase &t = GetParam();
+    const auto &[t, kernel] = GetParam();
+    const TKernelScope scope(kernel);
+    SKIP_WITHOUT_KERNEL(scope, kernel);
     std::vector<std::unique_ptr<TSearchPool>> pools;
     for (const unsigned threads : {1U, 2U, 3U, HardwareCpus()})
         pools.push_back(std::make_unique<TSearchPool>(threads));
@@ -71,7 +81,11 @@ TEST_P(SearchPoolEquality, GivesTheSingleThreadResult)
             start.Skip(half);
             TRandom single = start;
             TPuzzle want = Filled(77);
-            const std::uint64_t attempts = FillPuzzle(want, t.numbers, t.size, single);
+            std::uint64_t attempts = 0;
+            {
+                const TKernelScope plain(TLaneKernel::kScalar);
+                attempts = FillPuzzle(want, t.numbers, t.size, single);
+            }
             for (const auto &pool : pools) {
                 for (const TSearchTuning &tuning : tunings) {
                     const std::string where =
@@ -91,13 +105,17 @@ TEST_P(SearchPoolEquality, GivesTheSingleThreadResult)
 }
 
 // 6 x 6, N = 4 takes about 0.4 s per single-thread puzzle: one seed.
-INSTANTIATE_TEST_SUITE_P(
-    EveryLevelsSizeAndN, SearchPoolEquality,
-    testing::Values(EqualityCase{4, 2, 30, {1, 3, 16, 100}}, EqualityCase{4, 3, 20, {2, 11, 200}},
-                    EqualityCase{5, 2, 20, {3, 50, 1000}}, EqualityCase{5, 3, 6, {7, 300, 5000}},
-                    EqualityCase{5, 4, 3, {500, 20000}}, EqualityCase{6, 2, 10, {5, 200, 3000}},
-                    EqualityCase{6, 3, 3, {2000, 50000}}, EqualityCase{6, 4, 1, {1 << 14}}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryLevelsSizeAndN, SearchPoolEquality,
+                         testing::Combine(testing::Values(EqualityCase{4, 2, 30, {1, 3, 16, 100}},
+                                                          EqualityCase{4, 3, 20, {2, 11, 200}},
+                                                          EqualityCase{5, 2, 20, {3, 50, 1000}},
+                                                          EqualityCase{5, 3, 6, {7, 300, 5000}},
+                                                          EqualityCase{5, 4, 3, {500, 20000}},
+                                                          EqualityCase{6, 2, 10, {5, 200, 3000}},
+                                                          EqualityCase{6, 3, 3, {2000, 50000}},
+                                                          EqualityCase{6, 4, 1, {1 << 14}}),
+                                          testing::ValuesIn(kLaneKernels)),
+                         CaseName);
 
 // The search addresses draws by their distance from its start; from either half of
 // an output, over odd and even counts.

@@ -1,0 +1,156 @@
+#include "attempt_walk.h"
+#include "chunk_walk.h"
+#include "fill_cases.h"
+#include "lane_walk.h"
+#include "random.h"
+#include "rejecting_seed.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace tallimo;
+
+namespace {
+
+// The chunk walk as attempt::Step gives it, one attempt after the other, every
+// start recorded: the measure for the lanes.
+struct TPlainWalk {
+    std::vector<std::uint64_t> starts;
+    std::uint64_t exit = 0;
+    bool success = false;
+};
+
+TPlainWalk PlainWalk(int size, int numbers, const TRandom &base, std::uint64_t begin,
+                     std::uint64_t end)
+{
+    TPlainWalk plain;
+    WithFixedCase(size, numbers, [&]<int Size, int Numbers>() {
+        TRandom random = base;
+        random.Skip(begin);
+        std::uint64_t at = begin;
+        for (;;) {
+            plain.starts.push_back(at);
+            if (attempt::Step<Size, Numbers>(random)) {
+                plain.success = true;
+                return;
+            }
+            at = TRandom::DrawsBetween(base.State(), random.State());
+            if (at >= end) {
+                plain.exit = at;
+                return;
+            }
+        }
+    });
+    return plain;
+}
+
+void ExpectSameWalk(const TChunkWalk &got, const TPlainWalk &want, const std::string &where)
+{
+    ASSERT_EQ(got.attempts, want.starts.size()) << where;
+    ASSERT_EQ(got.success, want.success) << where;
+    if (want.success)
+        ASSERT_EQ(got.successAt, want.starts.back()) << where;
+    else
+        ASSERT_EQ(got.exit, want.exit) << where;
+    for (std::size_t k = 0; k < kRecorded && k < want.starts.size(); ++k)
+        ASSERT_EQ(got.starts[k], want.starts[k]) << where << ", start " << k;
+}
+
+class LaneWalk : public testing::TestWithParam<TLaneKernel> {
+protected:
+    void SetUp() override
+    {
+        if (!KernelAvailable(GetParam()))
+            GTEST_SKIP() << "this CPU has no " << KernelName(GetParam()) << " kernel";
+        previous_ = ForceKernel(GetParam());
+    }
+    void TearDown() override
+    {
+        if (KernelAvailable(GetParam()))
+            ForceKernel(previous_);
+    }
+
+private:
+    TLaneKernel previous_ = TLaneKernel::kScalar;
+};
+
+struct TWalkCase {
+    int size, numbers;
+    std::uint64_t chunkDraws;
+};
+
+// Every case, with chunks shorter than an attempt up to thousands of attempts, a
+// full set of lanes and fewer, from either half of an output and far into the stream.
+TEST_P(LaneWalk, WalksWhatStepWalks)
+{
+    const TLaneWalk lanes = ChosenLaneWalk();
+    ASSERT_EQ(lanes.kernel, GetParam());
+    std::vector<TWalkCase> cases;
+    for (const TFillCase &c : kFillCases) {
+        for (const std::uint64_t draws :
+             {std::uint64_t{5}, std::uint64_t{97}, std::uint64_t{4096}, std::uint64_t{60000}})
+            cases.push_back({c.size, c.numbers, draws});
+    }
+    for (const TWalkCase &t : cases) {
+        for (const std::uint64_t skip : {0, 1}) {
+            for (const std::uint64_t first :
+                 {std::uint64_t{0}, std::uint64_t{3}, std::uint64_t{1} << 33}) {
+                TRandom base(static_cast<std::uint64_t>(t.size * 100 + t.numbers) + first);
+                base.Skip(skip);
+                for (const std::size_t count :
+                     {lanes.lanes, lanes.lanes > 1 ? lanes.lanes - 1 : 1}) {
+                    std::vector<TChunkWalk> walks(count);
+                    ASSERT_TRUE(lanes.walk(t.size, t.numbers, base, t.chunkDraws, first, count,
+                                           walks.data(), nullptr));
+                    for (std::size_t k = 0; k < count; ++k) {
+                        const std::uint64_t begin = (first + k) * t.chunkDraws;
+                        const std::string where =
+                            std::to_string(t.size) + "/" + std::to_string(t.numbers) +
+                            " chunks of " + std::to_string(t.chunkDraws) + " from " +
+                            std::to_string(first) + " skip " + std::to_string(skip) + " lane " +
+                            std::to_string(k) + " of " + std::to_string(count);
+                        ExpectSameWalk(
+                            walks[k],
+                            PlainWalk(t.size, t.numbers, base, begin, begin + t.chunkDraws), where);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A raw value the bounded draw rejects, planted at every seventh draw of the lanes'
+// chunks: each lane that meets one takes the source's own replacement, at the same
+// position. (Size 4 never rejects: 2^32 is a multiple of 4.)
+TEST_P(LaneWalk, TakesTheSourcesDrawForARejectedValue)
+{
+    const TLaneWalk lanes = ChosenLaneWalk();
+    constexpr std::uint64_t kChunk = 97;
+    for (const TFillCase &c : kFillCases) {
+        if (c.size == 4)
+            continue;
+        for (std::uint64_t at = 0; at < kChunk * lanes.lanes; at += 7) {
+            const TRandom base(SeedRejectingAt(at));
+            std::vector<TChunkWalk> walks(lanes.lanes);
+            ASSERT_TRUE(lanes.walk(c.size, c.numbers, base, kChunk, 0, walks.size(), walks.data(),
+                                   nullptr));
+            for (std::size_t k = 0; k < walks.size(); ++k) {
+                const std::uint64_t begin = k * kChunk;
+                ExpectSameWalk(walks[k], PlainWalk(c.size, c.numbers, base, begin, begin + kChunk),
+                               std::to_string(c.size) + "/" + std::to_string(c.numbers) +
+                                   " rejection at " + std::to_string(at) + ", lane " +
+                                   std::to_string(k));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKernel, LaneWalk, testing::ValuesIn(kLaneKernels),
+                         [](const testing::TestParamInfo<TLaneKernel> &info) {
+                             return std::string(KernelName(info.param));
+                         });
+
+} // namespace
