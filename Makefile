@@ -87,7 +87,7 @@ serve-web: web
 WEB_ENGINES ?= chromium firefox webkit
 test-web: web configure
 	@scripts/install-deps web-test
-	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --silent; }
+	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund --loglevel=error; }
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo_web_reference
 	@failed=; for engine in $(WEB_ENGINES); do \
 	    echo "test-web: $$engine"; \
@@ -114,10 +114,10 @@ bench-compare:
 
 # Builds only the game itself, so the first start does not wait for the tests.
 # A new folder without the tests, whose tools `make run` does not install; a folder
-# that has them already keeps them.
+# that has them already keeps them, configured again for the BUILD_TYPE asked for.
 run: deps
-	@test -f $(BUILD_DIR)/CMakeCache.txt || \
-	    $(cmake_configure) -DTALLIMO_BUILD_TESTS=OFF -DTALLIMO_BUILD_BENCH=OFF >/dev/null
+	@if [ -f $(BUILD_DIR)/CMakeCache.txt ]; then $(cmake_configure) >/dev/null; \
+	else $(cmake_configure) -DTALLIMO_BUILD_TESTS=OFF -DTALLIMO_BUILD_BENCH=OFF >/dev/null; fi
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo
 	@$(BUILD_DIR)/src/ui/tallimo
 

@@ -77,14 +77,3 @@ val TPlainSearch::Counts() const
 }
 
 } // namespace tallimo::web
-
-EMSCRIPTEN_BINDINGS(tallimo_plain_search)
-{
-    using tallimo::web::TPlainSearch;
-    emscripten::class_<TPlainSearch>("TPlainSearch")
-        .function("request", &TPlainSearch::Request)
-        .function("commit", &TPlainSearch::Commit)
-        .function("committed", &TPlainSearch::Committed)
-        .function("found", &TPlainSearch::Found)
-        .function("counts", &TPlainSearch::Counts);
-}

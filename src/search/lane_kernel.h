@@ -287,8 +287,7 @@ TALLIMO_LANE_INLINE void Step(TLaneState &s, const TRandom &base, const std::uin
         Advance<Size, Numbers, Record>(s, columns.low, even & Mask(s.at == before + 1), log);
 }
 
-// Positions in a chunk, an attempt past its end included, fit a signed 32-bit lane.
-constexpr std::uint64_t kLongestChunk = std::uint64_t{1} << 30;
+constexpr std::uint64_t kLongestChunk = kLaneLongestChunk;
 
 using TLog = std::array<std::array<std::uint32_t, kRecorded + 1>, kLanes>;
 

@@ -34,6 +34,9 @@ using TWalkLanes = bool (*)(int size, int numbers, const TRandom &base, std::uin
                             std::uint64_t firstChunk, std::size_t count, TChunkWalk *walks,
                             const std::atomic<bool> *stop);
 
+// Positions in a chunk, an attempt past its end included, fit a signed 32-bit lane.
+inline constexpr std::uint64_t kLaneLongestChunk = std::uint64_t{1} << 30;
+
 struct TLaneWalk {
     TLaneKernel kernel = TLaneKernel::kScalar;
     std::size_t lanes = 1; // chunks walked at once

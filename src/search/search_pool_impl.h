@@ -43,8 +43,11 @@ inline constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max()
 struct TSearch {
     TSearch(int size, int numbers, const TRandom &random, const TSearchTuning &tuning)
         : size(size), numbers(numbers),
-          lanes(tuning.inLanes ? ChosenLaneWalk() : LaneWalkOf(TLaneKernel::kScalar)), base(random),
-          chunkDraws(std::max<std::uint64_t>(tuning.chunkDraws, 1)),
+          // Chunks too long for the lanes' positions take the scalar walk.
+          lanes(tuning.inLanes && tuning.chunkDraws < kLaneLongestChunk
+                    ? ChosenLaneWalk()
+                    : LaneWalkOf(TLaneKernel::kScalar)),
+          base(random), chunkDraws(std::max<std::uint64_t>(tuning.chunkDraws, 1)),
           commit(size, numbers, random, tuning.chunkDraws)
     {
     }
@@ -332,6 +335,7 @@ std::uint64_t TBasicSearchPool<THooks>::Fill(TPuzzle &aPuzzle, int numbers, int 
 {
     assert(size >= 4 && size <= kMaxSize);
     assert(numbers >= 1 && numbers <= size);
+    assert(FindFillCase(size, numbers) != nullptr); // every level's case is: generator.cpp
     const auto search = impl_->Search(size, numbers, random, tuning);
     if (!search)
         return FillPuzzle(aPuzzle, numbers, size, random);

@@ -212,7 +212,8 @@ class Marionette:
     }
 
     def __init__(self, port):
-        self.socket = socket.create_connection(("127.0.0.1", port))
+        # A Firefox that stops answering fails the test instead of holding up the run.
+        self.socket = socket.create_connection(("127.0.0.1", port), timeout=120)
         self.stream = self.socket.makefile("rb")
         self.last_id = 0
         hello = self.receive()

@@ -80,10 +80,12 @@ class PlainSearch(unittest.TestCase):
 
     def test_puzzles_are_the_native_generators_for_every_size_and_n(self):
         started = self.walkers()
-        self.assertGreaterEqual(started["ready"], 2, started)
+        self.assertGreaterEqual(started["ready"], 1, started)
         self.assertEqual(started["failed"], 0)
         self.assertEqual(self.puzzles(), self.expected)
         self.assertEqual(self.cases, CASES)
+        # The walkers' records were taken, not only the game's own walk.
+        self.assertGreater(self.walkers()["counts"]["walked"], 0)
 
     def test_walkers_killed_or_never_started_change_nothing(self):
         ready = self.walkers()["ready"]

@@ -54,14 +54,14 @@ class TWalkerSearch {
   // Commits chunks through commit(record or null), which is true once the search has
   // found; resolves then.
   run(request, commit) {
-    return new Promise((resolve) => {
+    return new Promise((resolve, reject) => {
       const live = Math.max(1, this.walkers.filter((w) => !w.dead).length);
       const depth = 2; // chunks at a walker at once, so it never waits for the next
       // A chunk may be the second in its walker's queue, behind a round of the others'
       // records; one behind two such rounds has a walker that is not running.
       const overtaken = 2 * depth * live;
       this.current = {
-        id: ++this.searches, request, commit, resolve, next: 0, committed: 0,
+        id: ++this.searches, request, commit, resolve, reject, next: 0, committed: 0,
         records: new Map(), owners: new Map(), depth, overtaken,
         window: depth * live + overtaken, stepping: false, watchdog: 0,
       };
@@ -109,7 +109,17 @@ class TWalkerSearch {
   commitHead(search, record) {
     search.records.delete(search.committed);
     search.owners.delete(search.committed);
-    const found = search.commit(record);
+    let found;
+    try {
+      found = search.commit(record);
+    } catch (error) {
+      // A record the game cannot take ends this New with its error, not a busy window
+      // that never clears.
+      this.current = null;
+      clearTimeout(search.watchdog);
+      search.reject(error);
+      return true;
+    }
     ++search.committed;
     if (found) {
       this.current = null;

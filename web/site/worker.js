@@ -12,6 +12,9 @@ if (new URLSearchParams(location.search).has('plain'))
 // } test-only
 let build = threaded ? 'tallimo-mt.js' : 'tallimo-st.js';
 importScripts(build);
+// The plain search's driver loads with the game, not in the middle of a turn.
+if (!threaded)
+  importScripts('search.js');
 
 let game = null;
 let module = null;
@@ -35,10 +38,14 @@ function load() {
   });
 }
 
+// The cores the search may use, at least one where the browser does not say.
+const kCpus = Math.max(1, navigator.hardwareConcurrency || 1);
+
 // The walkers load once the first board is on its way, so they never delay it.
 function startWalkers() {
-  importScripts('search.js');
-  plain = new TWalkerSearch(Math.max(1, navigator.hardwareConcurrency || 1));
+  if (typeof TWalkerSearch === 'undefined')
+    importScripts('search.js');
+  plain = new TWalkerSearch(kCpus);
 }
 
 async function newOverWalkers() {
@@ -53,7 +60,7 @@ async function newOverWalkers() {
 function answer(message) {
   switch (message.type) {
   case 'start': {
-    const workers = threaded ? Math.max(1, navigator.hardwareConcurrency || 1) : 1;
+    const workers = threaded ? kCpus : 1;
     game = new module.TWebGame(message.seed, workers);
     if (!threaded)
       setTimeout(startWalkers);
