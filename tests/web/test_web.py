@@ -24,7 +24,6 @@ import tempfile
 import time
 import unittest
 
-from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -508,17 +507,7 @@ class Window(Helpers, unittest.TestCase):
         page.write_text(page.read_text() + "\nwindow.nextVersion = true;\n")
         worker = folder / "sw.js"
         worker.write_text(worker.read_text().replace(old[0], old[0] + "-next"))
-        try:
-            self.driver.get(self.driver.current_url)
-        except WebDriverException as error:
-            # Firefox may show its corrupted-content page for the one navigation that the
-            # new service worker takes over in the middle of; the next one is the new
-            # version's.
-            if browser.engine() != "firefox" or "corruptedContentError" not in str(error):
-                raise
-            print("firefox: corrupted content while the new service worker took over; "
-                  "opened again", file=sys.stderr)
-            self.driver.get(self.driver.current_url)
+        browser.navigate(self.driver, self.driver.current_url)
         browser.wait_for(self.driver, "window.nextVersion === true && window.tallimoTest &&"
                          " window.tallimoTest.ready === true")
         # The new service worker may take over a moment after the new page runs.
