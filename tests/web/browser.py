@@ -23,7 +23,6 @@ import shutil
 import socket
 import struct
 import subprocess
-import sys
 import tempfile
 import threading
 import time
@@ -32,7 +31,6 @@ import unittest
 import zlib
 
 from selenium import webdriver
-from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
 from selenium.webdriver.webkitgtk.service import Service as WebKitService
@@ -371,24 +369,10 @@ def wait_for(driver, script, timeout=30, interval=0.02):
         time.sleep(interval)
 
 
-def navigate(driver, url):
-    """Opens url. Firefox may show its corrupted-content page for a navigation that the
-    site's service worker is installed or replaced in the middle of; the next is the
-    page's, so it is opened once more, and said."""
-    try:
-        driver.get(url)
-    except WebDriverException as error:
-        if driver.tallimo_engine != "firefox" or "corruptedContentError" not in str(error):
-            raise
-        print("firefox: corrupted content while the service worker changed; opened again",
-              file=sys.stderr)
-        driver.get(url)
-
-
 def open_game(driver, url, seed=None):
     """Opens the page in test mode and waits until its first board is drawn."""
     query = "?test" + (f"&seed={seed}" if seed is not None else "")
-    navigate(driver, url + query)
+    driver.get(url + query)
     wait_for(driver, "window.tallimoTest && window.tallimoTest.ready === true")
 
 

@@ -507,7 +507,10 @@ class Window(Helpers, unittest.TestCase):
         page.write_text(page.read_text() + "\nwindow.nextVersion = true;\n")
         worker = folder / "sw.js"
         worker.write_text(worker.read_text().replace(old[0], old[0] + "-next"))
-        browser.navigate(self.driver, self.driver.current_url)
+        # Opened while the new service worker replaces the old one: a page that shows
+        # an error page here instead (as Firefox did, when activation waited for the
+        # claim) fails.
+        self.driver.get(self.driver.current_url)
         browser.wait_for(self.driver, "window.nextVersion === true && window.tallimoTest &&"
                          " window.tallimoTest.ready === true")
         # The new service worker may take over a moment after the new page runs.
