@@ -44,8 +44,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double *tallimo_walk(int size, int numbers
 
 // Walks a little of every case that goes wide, once at start: the engines make a
 // function's optimized code only once it has run for a while, so a walker's first
-// chunks would otherwise run unoptimized, many times slower (40 ms for a chunk of
-// 3 ms in Chromium), and the first New that goes wide would wait for them.
+// chunks would otherwise run unoptimized, many times slower (24 to 50 ms for a chunk
+// of 3 ms in Chromium), and the first New that goes wide would wait for them.
 extern "C" EMSCRIPTEN_KEEPALIVE void tallimo_warm()
 {
     using namespace tallimo;
