@@ -177,15 +177,26 @@ constexpr unsigned kMaxWorkers = 1;
 class TWebGame {
 public:
     // The seed is the clock's milliseconds, which a double holds exactly. The first
-    // puzzle is on the board when the page first draws, as in the window.
+    // puzzle is on the board when the page first draws, as in the window. It is
+    // searched on this thread alone: a search thread is a worker the browser makes and
+    // loads, which would compete with the first board; startThreads makes them after.
     TWebGame(double seed, unsigned workers) : workers_(std::min(workers, kMaxWorkers))
     {
-        game_.pool = std::make_shared<TSearchPool>(workers_);
+        game_.pool = std::make_shared<TSearchPool>(
+            TSearchPoolSetup{[this] { return wide_ ? workers_ : 1U; }, StartThread});
         game_.FormCreate(static_cast<std::uint64_t>(seed));
         game_.Run(TCommand::New);
     }
 
     unsigned workers() const { return workers_; }
+
+    // From now on New searches on every worker; their threads start now, so that the
+    // first New that goes wide finds them running.
+    void startThreads()
+    {
+        wide_ = true;
+        game_.pool->StartThreads();
+    }
 
     // A game command by its name; false for any other name, the page's own
     // commands included.
@@ -307,7 +318,8 @@ public:
 #endif
 
 private:
-    unsigned workers_; // the search's, as the page asked for them
+    unsigned workers_;  // the search's, as the page asked for them
+    bool wide_ = false; // until startThreads, the search stays on this thread
     TGameControl game_;
     std::optional<web::TPlainSearch> search_; // New's, while it searches
 };
@@ -320,6 +332,7 @@ EMSCRIPTEN_BINDINGS(tallimo)
     emscripten::class_<TWebGame>("TWebGame")
         .constructor<double, unsigned>()
         .function("workers", &TWebGame::workers)
+        .function("startThreads", &TWebGame::startThreads)
         .function("command", &TWebGame::command)
         .function("laGridClick", &TWebGame::laGridClick)
         .function("verdict", &TWebGame::verdict)

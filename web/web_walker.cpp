@@ -2,6 +2,7 @@
 // small build and walks the chunks the game's worker hands it.
 
 #include "chunk_walk.h"
+#include "fill_cases.h"
 #include "random.h"
 #include "web_search.h"
 
@@ -39,4 +40,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double *tallimo_walk(int size, int numbers
     for (std::size_t k = 0; k < recorded; ++k)
         record[web::kRecordHead + k] = static_cast<double>(walk.starts[k]);
     return record.data();
+}
+
+// Walks a little of every case that goes wide, once at start: the engines make a
+// function's optimized code only once it has run for a while, so a walker's first
+// chunks would otherwise run unoptimized, many times slower (24 to 50 ms for a chunk
+// of 3 ms in Chromium), and the first New that goes wide would wait for them.
+extern "C" EMSCRIPTEN_KEEPALIVE void tallimo_warm()
+{
+    using namespace tallimo;
+    constexpr std::uint64_t kWarmDraws = 65536;
+    const TRandom base(1);
+    TChunkWalk walk;
+    for (const TFillCase &fillCase : kFillCases)
+        if (fillCase.wideChunkDraws != 0)
+            WalkChunk(fillCase.size, fillCase.numbers, base, 0, kWarmDraws, walk);
 }

@@ -97,6 +97,11 @@ public:
     std::uint64_t Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom &random,
                        const TSearchTuning &tuning);
 
+    // Starts the threads that a search going wide now would use, without searching:
+    // where a thread takes long to start (a browser makes a worker for it), the
+    // first wide search then finds it running.
+    void StartThreads();
+
     TSearchStats Stats() const;
 
 private:

@@ -92,6 +92,12 @@ public:
     std::shared_ptr<const pool_detail::TSearch> Search(int size, int numbers, const TRandom &random,
                                                        const TSearchTuning &tuning);
 
+    void StartAhead()
+    {
+        const std::lock_guard call(callMutex_);
+        StartThreads(std::max(setup_.cpus(), 1U) - 1);
+    }
+
     TSearchStats Stats()
     {
         const std::lock_guard lock(mutex_);
@@ -340,6 +346,11 @@ std::uint64_t TBasicSearchPool<THooks>::Fill(TPuzzle &aPuzzle, int numbers, int 
     if (!search)
         return FillPuzzle(aPuzzle, numbers, size, random);
     return search->commit.Finish(aPuzzle, random);
+}
+
+template <class THooks> void TBasicSearchPool<THooks>::StartThreads()
+{
+    impl_->StartAhead();
 }
 
 template <class THooks> TSearchStats TBasicSearchPool<THooks>::Stats() const

@@ -256,6 +256,23 @@ TEST(SearchPool, FollowsTheCpuCountOfEachSearch)
     EXPECT_EQ(pool.Stats().searches, searches);
 }
 
+// Threads started ahead of any search are the ones the first wide search uses; one
+// CPU starts none.
+TEST(SearchPool, StartsItsThreadsAheadOfTheFirstSearch)
+{
+    unsigned cpus = 1;
+    TSearchPool pool(TSearchPoolSetup{[&] { return cpus; }, StartThread});
+    pool.StartThreads();
+    EXPECT_EQ(pool.Stats().threads, 0U);
+    cpus = 4;
+    pool.StartThreads();
+    EXPECT_EQ(pool.Stats().threads, 3U);
+    EXPECT_EQ(pool.Stats().searches, 0U);
+    ExpectSameSequence(pool, 5, 3, 94, {64});
+    EXPECT_EQ(pool.Stats().threads, 3U);
+    EXPECT_EQ(pool.Stats().workers, 4U);
+}
+
 // Holds the first pool thread that takes a chunk until released, as a debugger or
 // a starved machine would.
 class TParking;

@@ -14,8 +14,18 @@
 // holds chunks is taken as not running.
 const kOverdueMs = 250;
 
+// The walkers' module, compiled once here for all of them; null where that fails, and
+// each walker loads its own.
+function compileWalk() {
+  return fetch('tallimo-walk.wasm')
+    .then((response) => (response.ok ? response.arrayBuffer() : Promise.reject()))
+    .then((bytes) => WebAssembly.compile(bytes))
+    .catch(() => null);
+}
+
 class TWalkerSearch {
   constructor(count, script = 'search-worker.js') {
+    this.walk = compileWalk();
     this.walkers = [];
     this.current = null;
     this.searches = 0;
@@ -31,7 +41,8 @@ class TWalkerSearch {
   }
 
   startWalker(script) {
-    const walker = {worker: null, ready: false, dead: false, suspect: false, busy: 0};
+    // `search`: the search whose request the walker has.
+    const walker = {worker: null, ready: false, dead: false, suspect: false, busy: 0, search: 0};
     try {
       walker.worker = new Worker(script);
     } catch (error) {
@@ -43,6 +54,13 @@ class TWalkerSearch {
       walker.dead = true;
       this.pump();
     };
+    this.walk.then((module) => {
+      try {
+        walker.worker.postMessage({walk: module});
+      } catch (error) {
+        walker.worker.postMessage({walk: null}); // an engine that cannot send a module
+      }
+    });
     this.walkers.push(walker);
   }
 
@@ -60,10 +78,13 @@ class TWalkerSearch {
       // A chunk may be the second in its walker's queue, behind a round of the others'
       // records; one behind two such rounds has a walker that is not running.
       const overtaken = 2 * depth * live;
+      // The request as the walkers take it (the game's is an object of the binding's).
+      const {size, numbers, stateHigh, stateLow, hasLow, chunkDraws} = request;
       this.current = {
-        id: ++this.searches, request, commit, resolve, reject, next: 0, committed: 0,
+        id: ++this.searches, commit, resolve, reject, next: 0, committed: 0,
+        request: {size, numbers, stateHigh, stateLow, hasLow, chunkDraws},
         records: new Map(), owners: new Map(), depth, overtaken,
-        window: depth * live + overtaken, stepping: false, watchdog: 0,
+        window: depth * live + overtaken, stepping: false, watchdog: 0, heard: 0,
       };
       this.pump();
     });
@@ -76,7 +97,8 @@ class TWalkerSearch {
       walker.busy = Math.max(0, walker.busy - 1);
       walker.suspect = false;
       const search = this.current;
-      if (search && message.search === search.id && message.chunk >= search.committed)
+      if (search && message.search === search.id && message.chunk >= search.committed &&
+          message.record)
         search.records.set(message.chunk, message.record);
     }
     this.pump();
@@ -115,42 +137,55 @@ class TWalkerSearch {
     } catch (error) {
       // A record the game cannot take ends this New with its error, not a busy window
       // that never clears.
-      this.current = null;
-      clearTimeout(search.watchdog);
+      this.end(search);
       search.reject(error);
       return true;
     }
     ++search.committed;
     if (found) {
-      this.current = null;
-      clearTimeout(search.watchdog);
+      this.end(search);
       search.resolve();
     }
     return found;
   }
 
+  // The walkers drop the chunks of this search that they have not begun.
+  end(search) {
+    this.current = null;
+    clearTimeout(search.watchdog);
+    for (const walker of this.walkers)
+      if (walker.busy > 0 && !walker.dead)
+        walker.worker.postMessage({ended: search.id});
+  }
+
   handOut(search) {
-    const usable = this.walkers.filter((w) => w.ready && !w.dead && !w.suspect);
     search.next = Math.max(search.next, search.committed);
+    const {id, request, depth} = search;
     let handed = true;
     while (handed && search.next < search.committed + search.window) {
       handed = false;
-      for (const walker of usable) {
-        if (walker.busy >= search.depth || search.next >= search.committed + search.window)
+      for (const walker of this.walkers) {
+        if (!walker.ready || walker.dead || walker.suspect || walker.busy >= depth ||
+            search.next >= search.committed + search.window)
           continue;
         const chunk = search.next++;
-        const begin = chunk * search.request.chunkDraws;
-        walker.worker.postMessage({...search.request, search: search.id, chunk, begin,
-                                   end: begin + search.request.chunkDraws});
+        const message = {search: id, chunk, begin: chunk * request.chunkDraws};
+        if (walker.search !== id) {
+          message.request = request;
+          walker.search = id;
+        }
+        walker.worker.postMessage(message);
         ++walker.busy;
         search.owners.set(chunk, walker);
         handed = true;
       }
     }
-    // Chunks at walkers that may still answer: wait for them, but not for ever.
-    clearTimeout(search.watchdog);
+    // Chunks at walkers that may still answer: wait for them, but not for ever. One
+    // timer, not one per answer: it looks when it fires whether anything came since.
+    search.heard = performance.now();
     if (this.waiting(search)) {
-      search.watchdog = setTimeout(() => this.overdue(search), kOverdueMs);
+      if (!search.watchdog)
+        search.watchdog = setTimeout(() => this.overdue(search), kOverdueMs);
     } else if (!search.stepping) {
       search.stepping = true;
       this.yielder.port2.postMessage(null);
@@ -159,8 +194,14 @@ class TWalkerSearch {
 
   // No record for a long while: the walkers that hold chunks are taken as gone.
   overdue(search) {
+    search.watchdog = 0;
     if (this.current !== search)
       return;
+    const silent = performance.now() - search.heard;
+    if (silent < kOverdueMs) {
+      search.watchdog = setTimeout(() => this.overdue(search), kOverdueMs - silent);
+      return;
+    }
     for (const walker of search.owners.values())
       walker.suspect = true;
     ++this.counts.overdue;
@@ -182,6 +223,9 @@ class TWalkerSearch {
   }
 
   waiting(search) {
-    return [...search.owners.values()].some((w) => !w.dead && !w.suspect);
+    for (const walker of search.owners.values())
+      if (!walker.dead && !walker.suspect)
+        return true;
+    return false;
   }
 }

@@ -62,8 +62,9 @@ function answer(message) {
   case 'start': {
     const workers = threaded ? kCpus : 1;
     game = new module.TWebGame(message.seed, workers);
-    if (!threaded)
-      setTimeout(startWalkers);
+    // The search's threads or walkers start once this answer is on its way, so that
+    // the first board never waits for them.
+    setTimeout(threaded ? () => game.startThreads() : startWalkers);
     return {definition: module.definition(), state: game.state(), threads: threaded,
             workers: game.workers()};
   }
