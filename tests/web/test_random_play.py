@@ -105,15 +105,7 @@ def native_play(seed, parts):
     return shown
 
 
-class RandomPlay(test_web.Helpers, unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.site = browser.Site(test_web.ARGS.site, True)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.site.stop()
-
+class RandomPlay(test_web.ServedSite, test_web.Helpers, unittest.TestCase):
     def setUp(self):
         setting = os.environ.get("TALLIMO_RANDOM_PLAY_SEED")
         self.seed = int(setting) if setting else random.SystemRandom().randrange(10**9)

@@ -32,15 +32,13 @@ def reference(*args):
     return json.loads(output)
 
 
-class PlainSearch(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.site = browser.Site(test_web.ARGS.site, isolated=False)
-        cls.expected = reference(SEED, *OPTIONS)
+class PlainSearch(test_web.ServedSite, unittest.TestCase):
+    isolated = False
 
     @classmethod
-    def tearDownClass(cls):
-        cls.site.stop()
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.expected = reference(SEED, *OPTIONS)
 
     def setUp(self):
         self.context = browser.launch(1200, 700)

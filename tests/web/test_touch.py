@@ -111,16 +111,8 @@ def accessible_nodes(driver):
     return out
 
 
-class Page(test_web.Helpers):
+class Page(test_web.ServedSite, test_web.Helpers):
     seed = 11
-
-    @classmethod
-    def setUpClass(cls):
-        cls.site = browser.Site(test_web.ARGS.site, True)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.site.stop()
 
     def setUp(self):
         self.context = browser.launch()

@@ -94,6 +94,20 @@ def spoken(cell):
     return content
 
 
+class ServedSite:
+    """The test site, served for the whole class: isolated unless the class says."""
+
+    isolated = True
+
+    @classmethod
+    def setUpClass(cls):
+        cls.site = browser.Site(ARGS.site, cls.isolated)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.site.stop()
+
+
 class Helpers:
     """Real input on the page and what it shows; self.driver is the browser."""
 
@@ -148,20 +162,11 @@ class Helpers:
                 if field(state, r, c)["fill"] == WHITE]
 
 
-class PageTests(Helpers):
+class PageTests(ServedSite, Helpers):
     """The game on one page; the two test cases below choose isolated or not."""
 
-    isolated = True
     seed = 20241224
     fallback_said = False
-
-    @classmethod
-    def setUpClass(cls):
-        cls.site = browser.Site(ARGS.site, cls.isolated)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.site.stop()
 
     def setUp(self):
         self.context = browser.launch(1200, 700)
@@ -338,18 +343,10 @@ class PlainPage(PageTests, unittest.TestCase):
     isolated = False
 
 
-class Window(Helpers, unittest.TestCase):
+class Window(ServedSite, Helpers, unittest.TestCase):
     """What does not depend on the build: layout, pixels, boxes, viewport, ARIA."""
 
     seed = 7
-
-    @classmethod
-    def setUpClass(cls):
-        cls.site = browser.Site(ARGS.site, True)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.site.stop()
 
     def open(self, width=1200, height=700, scale=1, mobile=False):
         self.context = browser.launch(width, height, scale)
