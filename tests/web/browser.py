@@ -385,21 +385,29 @@ def state(driver):
     return driver.execute_script("return tallimoTest.state;")
 
 
+def painted(driver):
+    """Waits until the frame that shows the page's present state has been painted: the
+    second animation frame from now comes after it."""
+    driver.execute_async_script("""const done = arguments[arguments.length - 1];
+        requestAnimationFrame(() => requestAnimationFrame(() => done(true)));""")
+
+
 def screenshot(driver, left, top, width, height):
     """The device pixels of a rectangle of CSS pixels of the page:
-    (width, height, rows of (r, g, b) tuples)."""
+    (width, height, rows of (r, g, b) tuples, the PNG it was read from)."""
     if driver.tallimo_engine == "chromium":
         clip = {"x": left, "y": top, "width": width, "height": height, "scale": 1}
-        data = driver.execute_cdp_cmd("Page.captureScreenshot",
-                                      {"format": "png", "clip": clip})["data"]
-        return decode_png(base64.b64decode(data))
+        png = base64.b64decode(driver.execute_cdp_cmd("Page.captureScreenshot",
+                                                      {"format": "png", "clip": clip})["data"])
+        return (*decode_png(png), png)
     scale = driver.execute_script("return devicePixelRatio")
     if driver.tallimo_engine == "webkit":
         # WebKit's element screenshots come out cut short: the viewport's, cut here.
-        _, _, rows = decode_png(driver.get_screenshot_as_png())
+        png = driver.get_screenshot_as_png()
+        _, _, rows = decode_png(png)
         x0, y0 = round(left * scale), round(top * scale)
         x1, y1 = x0 + round(width * scale), y0 + round(height * scale)
-        return x1 - x0, y1 - y0, [row[x0:x1] for row in rows[y0:y1]]
+        return x1 - x0, y1 - y0, [row[x0:x1] for row in rows[y0:y1]], png
     # Firefox's of a transparent element laid over the rectangle: it shows what lies
     # under it, and is far smaller to decode than the viewport's.
     probe = driver.execute_script("""const probe = document.createElement('div');
@@ -409,9 +417,33 @@ def screenshot(driver, left, top, width, height):
         document.body.appendChild(probe);
         return probe;""", left, top, width, height)
     try:
-        return decode_png(probe.screenshot_as_png)
+        png = probe.screenshot_as_png
+        return (*decode_png(png), png)
     finally:
         driver.execute_script("arguments[0].remove();", probe)
+
+
+def wait_for_pixels(driver, left, top, width, height, check, timeout=30):
+    """Screenshots of a rectangle of CSS pixels, taken once the page has painted, until
+    `check(width, height, rows)` finds nothing wrong: it returns a list of what differs.
+    A screenshot may still show an earlier frame (WebKitGTK's often does), so one that
+    differs is taken again; at the time limit the last one is kept in a file that the
+    failure names."""
+    deadline = time.monotonic() + timeout
+    while True:
+        painted(driver)
+        shot_width, shot_height, rows, png = screenshot(driver, left, top, width, height)
+        wrong = check(shot_width, shot_height, rows)
+        if not wrong:
+            return rows
+        if time.monotonic() > deadline:
+            kept = tempfile.NamedTemporaryFile(prefix="tallimo-pixels-", suffix=".png",
+                                               delete=False)
+            with kept:
+                kept.write(png)
+            raise AssertionError(f"the page's pixels after {timeout} s (kept in {kept.name}):"
+                                 f" {'; '.join(map(str, wrong[:10]))}")
+        time.sleep(0.1)
 
 
 def decode_png(data):

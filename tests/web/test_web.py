@@ -397,24 +397,32 @@ class Window(ServedSite, Helpers, unittest.TestCase):
         fills = {field(state, r, c)["fill"] for r in range(5) for c in range(5)}
         self.assertEqual(fills, {BLACK, WHITE, RED, LIME})
         board = self.js("return document.getElementById('shGrid00').getBoundingClientRect().toJSON()")
-        width, height, rows = browser.screenshot(driver, board["left"], board["top"], 300, 300)
-        self.assertEqual((width, height), (300 * scale, 300 * scale))
 
-        def pixel(x, y):
-            return "#%02x%02x%02x" % rows[round(y * scale)][round(x * scale)]
+        def wrong(width, height, rows):
+            if (width, height) != (300 * scale, 300 * scale):
+                return [("size", width, height)]
 
-        for r in range(5):
-            for c in range(5):
-                cell = field(state, r, c)
-                left, top = 60 * c, 60 * r
-                # Between the outline and the caption, then the outline itself.
-                self.assertEqual(pixel(left + 30, top + 5), cell["fill"], (r, c, scale))
-                self.assertEqual(pixel(left, top + 30), BLACK, (r, c, scale))
-                if cell["text"]:
-                    colours = {"#%02x%02x%02x" % rows[y][x]
-                               for y in range(round((top + 10) * scale), round((top + 50) * scale))
-                               for x in range(round(left * scale) + 2, round((left + 60) * scale) - 2)}
-                    self.assertIn(cell["color"], colours, (r, c, scale))
+            def pixel(x, y):
+                return "#%02x%02x%02x" % rows[round(y * scale)][round(x * scale)]
+
+            found = []
+            for r in range(5):
+                for c in range(5):
+                    cell = field(state, r, c)
+                    left, top = 60 * c, 60 * r
+                    # Between the outline and the caption, then the outline itself.
+                    for x, y, colour in ((left + 30, top + 5, cell["fill"]), (left, top + 30, BLACK)):
+                        if pixel(x, y) != colour:
+                            found.append(((r, c, scale), (x, y), pixel(x, y), "not", colour))
+                    if cell["text"]:
+                        colours = {"#%02x%02x%02x" % rows[y][x]
+                                   for y in range(round((top + 10) * scale), round((top + 50) * scale))
+                                   for x in range(round(left * scale) + 2, round((left + 60) * scale) - 2)}
+                        if cell["color"] not in colours:
+                            found.append(((r, c, scale), "no caption pixel of", cell["color"]))
+            return found
+
+        browser.wait_for_pixels(driver, board["left"], board["top"], 300, 300, wrong)
 
     def test_field_colours_in_pixels_at_scale_1(self):
         self.check_field_pixels(1)
