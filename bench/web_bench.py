@@ -33,7 +33,7 @@ RUNS = [(4, 2, 100000), (4, 3, 20000), (5, 2, 20000), (5, 3, 1000), (5, 4, 100),
 PAGE = ["index.html", "tallimo.css", "page.js", "worker.js", "manifest.webmanifest", "sw.js",
         "icons/tallimo-32.png"]
 THREADED_PAGE = PAGE + ["tallimo-mt.js", "tallimo-mt.wasm", "tallimo-mt.worker.js"]
-PLAIN_PAGE = PAGE + ["tallimo-st.js", "tallimo-st.wasm", "search.js", "search-worker.js",
+PLAIN_PAGE = PAGE + ["tallimo-st.js", "tallimo-st.wasm", "search.js",
                      "tallimo-walk.js", "tallimo-walk.wasm"]
 NEWS = 30  # at 6 x 6, Level 2
 NEW_SEED = 20250105

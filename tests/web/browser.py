@@ -47,12 +47,13 @@ serve_web = _load_serve_web()
 
 
 class Site:
-    """The site served on a free port of 127.0.0.1 until stop()."""
+    """The site served on a free port of 127.0.0.1 until stop(), with the answers'
+    Cache-Control as given."""
 
-    def __init__(self, folder, isolated=True):
+    def __init__(self, folder, isolated=True, cache_control="no-cache"):
         self.folder = folder
         self.isolated = isolated
-        self.server = serve_web.make_server(folder, 0, isolated)
+        self.server = serve_web.make_server(folder, 0, isolated, cache_control=cache_control)
         self.port = self.server.server_address[1]
         self.url = f"http://127.0.0.1:{self.port}/"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
@@ -194,6 +195,7 @@ class Marionette:
         "w3cGetCurrentWindowHandle": "WebDriver:GetWindowHandle",
         "w3cGetWindowHandles": "WebDriver:GetWindowHandles",
         "switchToWindow": "WebDriver:SwitchToWindow",
+        "newWindow": "WebDriver:NewWindow",
         "close": "WebDriver:CloseWindow",
         "getWindowRect": "WebDriver:GetWindowRect",
         "setWindowRect": "WebDriver:SetWindowRect",

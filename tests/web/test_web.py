@@ -494,35 +494,6 @@ class Window(ServedSite, Helpers, unittest.TestCase):
         self.assertEqual(manifest["errors"], [])
         self.assertEqual(json.loads(manifest["data"])["name"], "Tallimo")
 
-    def test_a_new_version_replaces_the_kept_one(self):
-        folder = pathlib.Path(tempfile.mkdtemp(prefix="tallimo-site-"))
-        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-        shutil.copytree(ARGS.site, folder, dirs_exist_ok=True)
-        site = browser.Site(folder, True)
-        self.addCleanup(site.stop)
-        self.context = browser.launch()
-        self.driver = self.context.__enter__()
-        self.addCleanup(self.context.__exit__, None, None, None)
-        browser.open_game(self.driver, site.url, self.seed)
-        browser.wait_for(self.driver, "navigator.serviceWorker.controller !== null")
-        old = browser.wait_for(self.driver, "(async () => { const k = await caches.keys();"
-                               " return k.length === 1 && k; })()")
-        # The next version: another page script and, with it, another service worker.
-        page = folder / "page.js"
-        page.write_text(page.read_text() + "\nwindow.nextVersion = true;\n")
-        worker = folder / "sw.js"
-        worker.write_text(worker.read_text().replace(old[0], old[0] + "-next"))
-        # Opened while the new service worker replaces the old one: a page that shows
-        # an error page here instead (as Firefox did, when activation waited for the
-        # claim) fails.
-        self.driver.get(self.driver.current_url)
-        browser.wait_for(self.driver, "window.nextVersion === true && window.tallimoTest &&"
-                         " window.tallimoTest.ready === true")
-        # The new service worker may take over a moment after the new page runs.
-        keys = browser.wait_for(self.driver, "(async () => { const k = await caches.keys();"
-                                " return k.length === 1 && k[0].endsWith('-next') && k; })()")
-        self.assertEqual(keys, [old[0] + "-next"])
-
     def test_accessibility_tree(self):
         browser.require("accessible-names")
         driver = self.open()

@@ -472,10 +472,8 @@
   // Handlers still running, for tests that wait until the page is idle; one that
   // waits for a box to be closed counts only once the box is closed.
   let running = 0;
-  let played = false; // whether the player has done anything yet
   function tracked(handler) {
     return async (...args) => {
-      played = true;
       ++running;
       try {
         return await handler(...args);
@@ -707,25 +705,24 @@
       window.tallimoTest.ready = true;
     }
     // } test-only
-    return answer.threads;
   }
 
-  // Offline after one visit: the service worker keeps the page and, once the game
-  // runs, the build it runs. When a new version takes over from an old one, the page
-  // loads again from the new version, unless the player has begun: then the new
-  // version comes with the next visit, and the game on the board stays.
+  // Offline after one visit: the service worker keeps this version of the site, with
+  // the one build this page runs, named by the same test as the game's worker makes.
+  // A returning visit asks for a new version once its board is out (browsers do not
+  // always look on their own); that version installs and waits until every page of
+  // this one is closed, so the game on the board is never reloaded or handed to
+  // another version's files.
   function registerServiceWorker(started) {
     if (!('serviceWorker' in navigator))
       return;
-    const hadController = navigator.serviceWorker.controller !== null;
-    navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (hadController && !played)
-        location.reload();
-    });
-    navigator.serviceWorker.register('sw.js').catch(() => {});
-    Promise.all([navigator.serviceWorker.ready, started]).then(([registration, threads]) => {
-      registration.active.postMessage({keep: threads ? 'mt' : 'st'});
-    }, () => {});
+    const returning = navigator.serviceWorker.controller !== null;
+    const threads = self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
+    const registered = navigator.serviceWorker.register('sw.js?build=' + (threads ? 'mt' : 'st'));
+    Promise.all([registered, started]).then(([registration]) => {
+      if (returning)
+        return registration.update();
+    }).catch(() => {});
   }
 
   function cannotStart(text) {

@@ -1,5 +1,5 @@
 // New's search over plain workers, for the game's worker where the page has no
-// shared memory. Walkers (search-worker.js) walk chunks of the draw stream; their
+// shared memory. Walkers (tallimo-walk.js) walk chunks of the draw stream; their
 // records come back as messages and are committed here in stream order, between
 // message events, so this worker keeps answering them while New searches.
 //
@@ -24,7 +24,7 @@ function compileWalk() {
 }
 
 class TWalkerSearch {
-  constructor(count, script = 'search-worker.js') {
+  constructor(count, script = 'tallimo-walk.js') {
     this.walk = compileWalk();
     this.walkers = [];
     this.current = null;

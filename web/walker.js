@@ -1,13 +1,14 @@
 // A walker of New's search over plain workers: walks the chunks of the draw stream
-// that the game's worker hands it and sends back their records.
+// that the game's worker hands it and sends back their records. Linked after the walk's
+// module into tallimo-walk.js, so that a walker loads one script and nothing else (a
+// worker's own loads may pass the service worker by in some engines, and then come
+// from another version).
 //
 // Chunks wait in a queue of this walker's, and each walk is a task of its own, so
 // that the messages that came in during a walk are read before the next one: a chunk
 // of a search that has ended meanwhile is dropped unwalked, and the next New's chunks
 // do not wait behind it.
 'use strict';
-
-importScripts('tallimo-walk.js');
 
 // The record's head (attempts, exit, successAt, success) and the starts it recorded.
 const kRecordHead = 4;
