@@ -31,6 +31,7 @@ import unittest
 import zlib
 
 from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
 from selenium.webdriver.webkitgtk.service import Service as WebKitService
@@ -360,10 +361,19 @@ def set_viewport(driver, width, height, scale=1, mobile=False):
 
 
 def wait_for(driver, script, timeout=30, interval=0.02):
-    """Runs `script` (a JavaScript expression) until it gives a true value."""
+    """Runs `script` (a JavaScript expression) until it gives a true value. A script
+    caught by the page's unload (a reload, another page) gives none, and runs again
+    on the page that comes."""
     deadline = time.monotonic() + timeout
     while True:
-        value = driver.execute_script(f"return ({script});")
+        try:
+            value = driver.execute_script(f"return ({script});")
+        except WebDriverException as error:
+            # WebKitGTK's driver: "Callback was not called before the unload event"
+            # (Chromium's and Firefox's wait for the next page instead).
+            if "unload" not in (error.msg or "").lower():
+                raise
+            value = None
         if value:
             return value
         if time.monotonic() > deadline:

@@ -322,7 +322,7 @@ class PageTests(ServedSite, Helpers):
         try:
             browser.open_game(self.driver, site.url, self.seed)
             build = "tallimo-mt.wasm" if self.threads else "tallimo-st.wasm"
-            # Asked anew each time: the build may be kept a little after the page runs.
+            # The service worker in charge, with the build this page runs kept.
             browser.wait_for(self.driver, f"""navigator.serviceWorker.controller !== null &&
                 (async () => !!(await caches.match('{build}')))()""")
         finally:
