@@ -261,6 +261,7 @@ public:
                 field.set("text", Text(caption.Caption));
                 field.set("color", Text(CssColor(caption.FontColor)));
                 field.set("name", Text(FieldAccessibleName(game_.board, r, c)));
+                field.set("selected", game_.iSelRow == r && game_.iSelCol == c);
                 fields.call<void>("push", field);
             }
         }

@@ -271,9 +271,9 @@ class Audits(Page, unittest.TestCase):
                          ["Logic game: Tallimo."])
         self.assertEqual(self.js("return [...document.querySelectorAll('[tabindex]')]"
                                  ".filter((n) => n.tabIndex > 0).length"), 0)
-        # The document's order is the tab order.
+        # The document's order is the tab order: the window's, then Show, then the board.
         self.assertEqual(self.js("return [...document.querySelectorAll('#client [tabindex=\"0\"]')]"
-                                 ".map((n) => n.id)"), test_web.TAB_ORDER)
+                                 ".map((n) => n.id)"), test_web.TAB_ORDER + ["btShow", "shGrid00"])
         nodes = accessible_nodes(self.driver)
         self.assertEqual(nodes["edRules"][:2], ("textbox", "Tallimo rules"))
         self.assertEqual(nodes["edHelp"][:2], ("textbox", "Tallimo application help"))

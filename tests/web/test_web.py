@@ -298,16 +298,18 @@ class PageTests(ServedSite, Helpers):
               % self.js("return Math.max(0, ...window.longTasks)"), file=sys.stderr)
 
     def test_tab_order_and_keys(self):
+        # The window's tab order, then the board (Show is off).
+        web_order = TAB_ORDER + ["shGrid00"]
         self.assertEqual(self.focused(), "btDone")
         tab = ActionChains(self.driver)
         order = []
-        for _ in range(len(TAB_ORDER)):
+        for _ in range(len(web_order)):
             tab.send_keys(Keys.TAB).perform()
             order.append(self.focused())
-        self.assertEqual(order, TAB_ORDER[1:] + TAB_ORDER[:1])
+        self.assertEqual(order, web_order[1:] + web_order[:1])
         ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(
             Keys.SHIFT).perform()
-        self.assertEqual(self.focused(), "btClearAll")
+        self.assertEqual(self.focused(), "shGrid00")
         # Digits typed on the keyboard write nothing into the selected field.
         r, c = self.white_fields(5)[0]
         self.click_field(r, c)

@@ -18,6 +18,10 @@
       'switched on, plays it.';
   const kNoWorkers = 'Tallimo cannot start: this browser does not run web workers, ' +
       'which the game needs. A current browser plays it.';
+  // What the live region says a command changed, besides a field's own name.
+  const kSaidCleared = 'the board is cleared';
+  const kSaidShown = 'the solution is shown';
+  const kSaidNew = (size) => `a new ${size} \u00d7 ${size} puzzle`;
   const kNotLoaded = 'Tallimo cannot start: the game\'s files did not load. ' +
       'Check the connection and reload the page.';
 
@@ -30,6 +34,7 @@
   const boxTitle = document.getElementById('boxTitle');
   const boxText = document.getElementById('boxText');
   const boxOk = document.getElementById('boxOk');
+  const said = document.getElementById('said');
 
   let worker = null;
   let definition = null;
@@ -109,11 +114,12 @@
         buildBoard();
       buildControl(control);
     }
-    // The tab order is the document's: its stops come last, in that order. They
-    // overlap nothing, so the window looks the same.
+    // The tab order is the document's: its stops come last, in that order, then the
+    // buttons outside it and the board. They overlap nothing, so the window looks the
+    // same.
     tabStops.sort((a, b) => a.tabOrder - b.tabOrder);
-    for (const stop of tabStops)
-      client.appendChild(stop.node);
+    for (const node of stops().map((stop) => stop.closest('.client > *')))
+      client.appendChild(node);
   }
 
   function buildControl(control) {
@@ -122,8 +128,7 @@
       node = element('button', 'button', client);
       node.type = 'button';
       node.textContent = control.text;
-      // Only the tab order's buttons are tab stops; the others take focus when clicked.
-      node.tabIndex = control.tabOrder >= 0 ? 0 : -1;
+      node.tabIndex = 0;
       if (control.tabOrder >= 0)
         tabStops.push({node, tabOrder: control.tabOrder});
       node.addEventListener('click', () => run(control.command));
@@ -154,7 +159,6 @@
     board = element('div', 'board', client);
     board.id = 'board';
     board.setAttribute('role', 'grid');
-    board.setAttribute('aria-readonly', 'true');
     board.setAttribute('aria-label', definition.window.title);
     const outline = definition.outline;
     board.style.setProperty('--outline', `${outline.width}px solid ${outline.color}`);
@@ -167,6 +171,7 @@
       const shape = element('div', 'shape', row);
       shape.id = field.shape;
       shape.setAttribute('role', 'gridcell');
+      shape.tabIndex = -1;
       place(shape, field.shapeBox);
       shape.style.setProperty('--row', field.row);
       shape.style.setProperty('--column', field.column);
@@ -183,11 +188,57 @@
       shape.addEventListener('click', (event) => {
         // The caption takes the click, as in the window. A screen reader's click on
         // the cell itself (a click without a pointer, detail 0) counts as one too.
-        if (event.target === caption || event.detail === 0)
+        if (event.target === caption || event.detail === 0) {
+          cursor = fields.findIndex((f) => f.shape === shape);
           fieldClick(field.row, field.column);
+        }
       });
+      // The pointer leaves the focus where it was, as a click on a field does in the
+      // window; the keyboard's way onto the board is Tab.
+      shape.addEventListener('mousedown', (event) => event.preventDefault());
       fields.push({shape, caption, row});
     }
+    board.addEventListener('keydown', boardKey);
+  }
+
+  // The board is one tab stop, an ARIA grid with a roving tabindex: the arrows move
+  // between the fields in use, Home and End go to the ends of the row, and Enter or
+  // Space on a field does what a click on it does. `cursor` is the field that takes
+  // the board's focus.
+  let cursor = 0;
+  const boardSize = () => fields.filter((f) => f.row === fields[0].row && !f.shape.hidden).length;
+
+  function boardKey(event) {
+    const at = fields.findIndex((f) => f.shape === event.target);
+    if (at < 0 || busy || ended)
+      return;
+    const size = boardSize();
+    let r = Math.floor(at / 6), c = at % 6;
+    const key = event.key;
+    if (key === 'ArrowLeft')
+      c = Math.max(0, c - 1);
+    else if (key === 'ArrowRight')
+      c = Math.min(size - 1, c + 1);
+    else if (key === 'ArrowUp')
+      r = Math.max(0, r - 1);
+    else if (key === 'ArrowDown')
+      r = Math.min(size - 1, r + 1);
+    else if (key === 'Home')
+      c = 0;
+    else if (key === 'End')
+      c = size - 1;
+    else if (key === 'Enter' || key === ' ')
+      fieldClick(r, c);
+    else
+      return;
+    event.preventDefault();
+    moveCursor(r * 6 + c);
+    fields[cursor].shape.focus();
+  }
+
+  function moveCursor(index) {
+    cursor = index;
+    fields.forEach((f, k) => { f.shape.tabIndex = k === cursor ? 0 : -1; });
   }
 
   // ---- The menu bar ----
@@ -435,7 +486,10 @@
 
   // ---- Drawing the state ----
 
+  let shown = null; // the state drawn last
+
   function draw(state) {
+    shown = state;
     state.fields.forEach((field, index) => {
       const {shape, caption} = fields[index];
       shape.hidden = !field.shapeVisible;
@@ -445,6 +499,7 @@
         caption.textContent = field.text;
       caption.style.color = field.color;
       shape.setAttribute('aria-label', field.name);
+      shape.setAttribute('aria-selected', String(field.selected));
     });
     // A row of hidden fields is no row of the board; the touch layout sizes the
     // board by the rows it shows.
@@ -453,6 +508,12 @@
       row.hidden = fields.every((f) => f.row !== row || f.shape.hidden);
     board.style.setProperty('--size', rows.filter((row) => !row.hidden).length);
     const focused = document.activeElement;
+    // A smaller New hides the field the board's focus was on: its row's or column's
+    // last field in use takes it.
+    const size = boardSize();
+    moveCursor(Math.min(Math.floor(cursor / 6), size - 1) * 6 + Math.min(cursor % 6, size - 1));
+    if (focused && focused.classList.contains('shape') && focused.hidden)
+      fields[cursor].shape.focus();
     for (const [name, enabled] of Object.entries(state.enabled))
       controls.get(name).disabled = !enabled;
     // A button disabled while it has the focus hands it on along the tab order, as the
@@ -505,7 +566,9 @@
     const own = pageCommands.get(command);
     if (own)
       return own(command);
+    const before = shown;
     const answer = await send({type: 'command', command});
+    say(changeSaid(command, before, answer.state));
     if (!answer.verdict)
       return;
     await showBox(definition.window.title, answer.verdict);
@@ -518,11 +581,38 @@
     setBusy(true);
     try {
       await send({type: 'command', command});
+      say(kSaidNew(boardSize()));
     } finally {
       setBusy(false);
       if (focused && focused !== document.body)
         focused.focus();
     }
+  }
+
+  // In the fields' own words, what a command changed on the board; nothing where it
+  // changed nothing.
+  function changeSaid(command, before, after) {
+    const changed = after.fields.filter((field, k) => field.text !== before.fields[k].text ||
+                                                      field.fill !== before.fields[k].fill);
+    if (changed.length === 0)
+      return '';
+    if (command === 'ClearAll')
+      return kSaidCleared;
+    if (command === 'Show')
+      return kSaidShown;
+    return changed.length === 1 ? changed[0].name : '';
+  }
+
+  // The polite live region: a new text node each time, so that the same words said
+  // twice are heard twice.
+  function say(text) {
+    if (!text)
+      return;
+    said.replaceChildren(document.createTextNode(text));
+    // test-only {
+    if (testing)
+      window.tallimoTest.said.push(text);
+    // } test-only
   }
 
   const fieldClick = tracked(async (r, c) => {
@@ -575,8 +665,9 @@
     restart.focus();
   }
 
-  // Tab and Shift+Tab go round the tab order's enabled buttons, as in the window;
-  // Enter does not press a button, keys do nothing while New runs. F10, or Alt
+  // Tab and Shift+Tab go round the tab order's enabled buttons, as in the window,
+  // then Show while it is on, then the board; Enter or Space presses a button, and
+  // keys do nothing while New runs. F10, or Alt
   // pressed and released alone, takes the menu bar or leaves it.
   let altAlone = false;
   document.addEventListener('keydown', (event) => {
@@ -598,10 +689,6 @@
       return;
     if (event.key === 'Escape' && openMenu)
       closeAll();
-    if (event.key === 'Enter' && event.target.classList.contains('button')) {
-      event.preventDefault();
-      return;
-    }
     if (event.key !== 'Tab')
       return;
     event.preventDefault();
@@ -617,10 +704,17 @@
   }, true);
   document.addEventListener('pointerdown', () => { altAlone = false; }, true);
 
+  // The page's tab stops: the window's tab order, the buttons outside it, the board.
+  function stops() {
+    const others = definition.controls.filter((c) => c.kind === 'button' && c.tabOrder < 0)
+                       .map((c) => controls.get(c.name));
+    return [...tabStops.map((stop) => stop.node), ...others, fields[cursor].shape];
+  }
+
   // The enabled tab stop after (step 1) or before (-1) the given element, wrapping
   // around; the first or last one from an element that is no tab stop.
   function focusNextStop(from, step) {
-    const all = tabStops.map((stop) => stop.node);
+    const all = stops();
     const at = all.indexOf(from);
     for (let k = 1; k <= all.length; ++k) {
       const index = at < 0 ? (step > 0 ? k - 1 : all.length - k)
@@ -681,6 +775,7 @@
         walkers: () => request({type: 'walkers'}),
         command: (name) => run(name),
         breakWalkers: (kill, failing) => request({type: 'breakWalkers', kill, failing}),
+        said: [],
       };
     // } test-only
     // Seeded once per load from the clock in milliseconds.
