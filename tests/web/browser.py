@@ -349,15 +349,19 @@ def set_viewport(driver, width, height, scale=1, mobile=False):
         require("devtools", driver)
     if driver.execute_script("return devicePixelRatio") != scale:
         raise unittest.SkipTest(f"{driver.tallimo_engine} cannot show this page at scale {scale}")
-    # The window's frame, if any, around the viewport; a resize may take a moment.
-    for _ in range(5):
+    # The window's frame, if any, around the viewport; a resize may take a while to
+    # reach the page, longer on a busy machine, so it is asked again until it has.
+    deadline = time.monotonic() + 30
+    while True:
         inner = driver.execute_script("return [innerWidth, innerHeight]")
         if inner == [width, height]:
             return
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{driver.tallimo_engine}: viewport {inner}, not {width} x {height}")
         rect = driver.get_window_rect()
         driver.set_window_rect(width=rect["width"] + width - inner[0],
                                height=rect["height"] + height - inner[1])
-    raise AssertionError(f"{driver.tallimo_engine}: viewport {inner}, not {width} x {height}")
+        time.sleep(0.1)
 
 
 def wait_for(driver, script, timeout=30, interval=0.02):

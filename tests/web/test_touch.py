@@ -31,9 +31,15 @@ from test_web import LIME, RED, SORRY, enabled, field
 AXE = pathlib.Path(__file__).resolve().parent / "node_modules" / "axe-core" / "axe.min.js"
 
 # (width, height, mobile, layout): the page is the design's window where its
-# buttons, scaled to fit, stay at 24 CSS px or more (1040 x 592, 31 px buttons:
-# 806 x 459 and larger), and laid out for a thumb below that.
+# buttons, in the client area scaled to fit below the menu bar, stay at 24 CSS px or
+# more (1040 x 567 under a 25 px bar, 31 px buttons: 806 x 465 and larger), and laid
+# out for a thumb below that.
 VIEWPORTS = [
+    (1280, 800, False, "window"),
+    (1000, 600, False, "window"),
+    (900, 600, False, "window"),
+    (806, 600, False, "window"),
+    (1280, 480, False, "window"),
     (320, 568, True, "touch"),
     (360, 640, True, "touch"),
     (390, 844, True, "touch"),
@@ -49,34 +55,44 @@ VIEWPORTS = [
 ]
 AUDITED = [(1040, 640, False), (390, 844, True), (844, 390, True), (768, 1024, True)]
 
-# The controls that take a finger, and the page's texts. The design's window keeps
-# its menus as they are (their items are 21 px high at full size); its buttons and
-# fields are what the switch to the touch layout keeps at 24 px or more.
+# The controls that take a finger, and the page's texts: the buttons and fields,
+# which the switch to the touch layout keeps at 24 px or more, and the menus, which
+# keep their size above the scaled client area.
 TARGETS = "#client .button, #board .caption:not([hidden])"
 MENU_TARGETS = "#mMenu [role^=menuitem]"
-TEXTS = "#client .static, #client .memo, #client .button, #mMenu .menu-title, #board .caption"
+TEXTS = ("#client .static, #client .memo, #client .button, #mMenu .menu-title, #mMenu .label,"
+         " #board .caption")
 
 
 def layout_of(driver):
     """The page's arrangement and what the tests read of it: every visible target's
     and text's box, scaled to CSS px of the viewport."""
     return driver.execute_script("""
-        const win = document.getElementById('window');
-        const scale = Number(win.dataset.scale || 1);
         const visible = (node) => node.getClientRects().length > 0;
         const touch = document.documentElement.classList.contains('touch');
-        const targets = [...document.querySelectorAll(arguments[0] + (touch ? ', ' + arguments[2] : ''))]
+        // A node's scale on the screen: the client area's, or none for the menus.
+        const scale = (node) => node.offsetHeight
+            ? node.getBoundingClientRect().height / node.offsetHeight : 1;
+        const targets = [...document.querySelectorAll(arguments[0] + ', ' + arguments[2])]
             .filter(visible).map((node) => {
           const r = node.getBoundingClientRect();
           return {id: node.id || node.parentElement.id, width: r.width, height: r.height};
         });
         const texts = [...document.querySelectorAll(arguments[1])].filter(visible).map((node) =>
-          ({id: node.id, size: parseFloat(getComputedStyle(node).fontSize) * scale}));
+          ({id: node.id, size: parseFloat(getComputedStyle(node).fontSize) * scale(node)}));
         const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+        // Buttons whose caption takes more than one line.
+        const lines = (node) => {
+          const range = document.createRange();
+          range.selectNodeContents(node);
+          return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
+        };
+        const wrapped = [...document.querySelectorAll('#client .button')]
+            .filter((node) => visible(node) && lines(node) > 1).map((node) => node.id);
         return {touch,
                 scrollWidth: document.documentElement.scrollWidth,
                 innerWidth: innerWidth, innerHeight: innerHeight,
-                targets, texts,
+                targets, texts, wrapped,
                 keys: ['board', 'bt1', 'bt4', 'btDone', 'btShow', 'btClear', 'btClearAll'].map(rect)};
     """, TARGETS, TEXTS, MENU_TARGETS)
 
@@ -146,13 +162,13 @@ class Viewports(Page, unittest.TestCase):
                 self.assertLessEqual(got["scrollWidth"], got["innerWidth"], "sideways scroll")
                 measured = {target["id"] for target in got["targets"]}
                 self.assertLessEqual({"btDone", "btShow", "bt1", "laGrid44"}, measured)
-                if got["touch"]:
-                    self.assertLessEqual({"mHelp", "mOptionsSize", "mOptionsSize6"}, measured)
-                least, text = (44, 14) if got["touch"] else (24, 0)
+                self.assertLessEqual({"mHelp", "mOptionsSize", "mOptionsSize6"}, measured)
+                least, text = (44, 14) if got["touch"] else (24, 12)
                 for target in got["targets"]:
                     self.assertGreaterEqual(min(target["width"], target["height"]), least, target)
                 for node in got["texts"]:
                     self.assertGreaterEqual(node["size"], text, node)
+                self.assertEqual(got["wrapped"], [])
                 board, *keys = got["keys"]
                 if got["touch"] and min(width, height) >= 360:
                     # The board, the number buttons and the four commands at once.

@@ -731,30 +731,39 @@
   // Below this many CSS pixels a button of the scaled window is too small to hit.
   const kSmallestButton = 24;
 
-  // The whole window, scaled down to fit and never cut off; never enlarged, so that
-  // on a large screen it is the design's pixels. Where that would show a button under
-  // kSmallestButton, the style sheet lays the same window out for a thumb (.touch).
+  // The window's client area, scaled down to fit and never cut off; never enlarged,
+  // so that on a large screen it is the design's pixels. The menu bar and its menus
+  // keep their size above it, so that they stay as easy to hit and to read. Where the
+  // scaled client area would show a button under kSmallestButton, the style sheet
+  // lays the same window out for a thumb (.touch).
   function fit() {
     if (!definition)
       return;
-    const width = definition.window.width;
-    const height = definition.window.menuHeight + definition.window.clientHeight;
-    const fitted = (across, down) => Math.min(1, across / width, down / height);
+    const {width, menuHeight, clientHeight} = definition.window;
+    const fitted = (across, down) => Math.min(1, across / width, (down - menuHeight) / clientHeight);
     const button = Math.min(...definition.controls.filter((c) => c.kind === 'button')
                                 .map((c) => Math.min(c.box.width, c.box.height)));
     const touch = button * fitted(window.innerWidth, window.innerHeight) < kSmallestButton;
     document.documentElement.classList.toggle('touch', touch);
+    for (const property of ['--shown-width', '--shown-height'])
+      win.style.removeProperty(property);
     if (touch) {
-      win.style.transform = '';
+      client.style.transform = '';
       win.style.left = '';
       win.style.top = '';
       delete win.dataset.scale;
       return;
     }
     const scale = fitted(stage.clientWidth, stage.clientHeight);
-    const left = Math.max(0, Math.floor((stage.clientWidth - width * scale) / 2));
-    const top = Math.max(0, Math.floor((stage.clientHeight - height * scale) / 2));
-    win.style.transform = scale === 1 ? 'none' : `scale(${scale})`;
+    const shownWidth = width * scale;
+    const shownHeight = menuHeight + clientHeight * scale;
+    const left = Math.max(0, Math.floor((stage.clientWidth - shownWidth) / 2));
+    const top = Math.max(0, Math.floor((stage.clientHeight - shownHeight) / 2));
+    client.style.transform = scale === 1 ? 'none' : `scale(${scale})`;
+    if (scale !== 1) {
+      win.style.setProperty('--shown-width', shownWidth + 'px');
+      win.style.setProperty('--shown-height', shownHeight + 'px');
+    }
     win.style.left = left + 'px';
     win.style.top = top + 'px';
     win.dataset.scale = String(scale);
