@@ -42,6 +42,13 @@ class XImage(ctypes.Structure):
                 ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
 
 
+class XPropertyEvent(ctypes.Structure):
+    """Xlib's XPropertyEvent, padded to the size of an XEvent."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", Window), ("atom", Atom),
+                ("time", ctypes.c_ulong), ("state", ctypes.c_int), ("pad", ctypes.c_long * 16)]
+
+
 class XClientMessageEvent(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", Window), ("message_type", Atom),
@@ -81,6 +88,9 @@ x11.XGetAtomName.restype = ctypes.c_void_p
 x11.XGetAtomName.argtypes = [ctypes.c_void_p, Atom]
 x11.XFree.argtypes = [ctypes.c_void_p]
 x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XSelectInput.argtypes = [ctypes.c_void_p, Window, ctypes.c_long]
+x11.XCheckWindowEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_long,
+                                  ctypes.POINTER(XPropertyEvent)]
 x11.XSetErrorHandler.argtypes = [X_ERROR_HANDLER]
 x11.XSetErrorHandler.restype = ctypes.c_void_p
 x11.XKeysymToKeycode.restype = ctypes.c_ubyte
@@ -98,6 +108,13 @@ ALL_PLANES = 0xFFFFFFFF
 CLIENT_MESSAGE = 33
 ANY_PROPERTY_TYPE = 0
 SUBSTRUCTURE_NOTIFY_AND_REDIRECT = (1 << 19) | (1 << 20)
+PROPERTY_CHANGE_MASK = 1 << 22
+
+# How long a test waits for what it looks for: the window, a window manager, the first
+# paint. A loaded machine has taken over 20 s to show the window, so this is far beyond
+# that, and only a fault runs into it; CMake's TIMEOUT for these tests leaves room for
+# one such wait on top of the others.
+PATIENCE = 120
 
 MENU_HEIGHT = 25
 BLACK, WHITE, RED, LIME = 0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00
@@ -236,6 +253,20 @@ class Screen:
             x11.XFree(text)
         return names
 
+    def watch_properties(self, window):
+        """From now on, changed_properties tells which of the window's properties changed."""
+        x11.XSelectInput(self.display, window, PROPERTY_CHANGE_MASK)
+
+    def changed_properties(self, window):
+        """The atoms of the watched window's properties changed since the last call. The
+        X server queues each change, so a state that lasts only a moment is not missed."""
+        event = XPropertyEvent()
+        changed = set()
+        while x11.XCheckWindowEvent(self.display, window, PROPERTY_CHANGE_MASK,
+                                    ctypes.byref(event)):
+            changed.add(event.atom)
+        return changed
+
     def tell_window_manager(self, window, message, *data):
         """A client message to the root window, as pagers and panels send them."""
         self.send_message(self.root, window, message, SUBSTRUCTURE_NOTIFY_AND_REDIRECT, *data)
@@ -294,14 +325,41 @@ class Image:
         return int.from_bytes(self.data[offset:offset + 3], "little")
 
 
-def wait_for(predicate, seconds, what):
+def wait_for(predicate, what, seconds=PATIENCE, process=None):
+    """predicate's first true value. Fails at once should `process` (the program, the
+    window manager) end meanwhile: then the wait would only run out and hide why."""
     deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+    while True:
+        if process is not None and process.poll() is not None:
+            fail("%s ended with exit code %d while waiting for %s"
+                 % (os.path.basename(process.args[0]), process.returncode, what))
         value = predicate()
         if value:
             return value
+        # Asked once more past the deadline: a loaded machine may have slept through it.
+        if time.monotonic() > deadline:
+            fail("timed out after %d s waiting for %s" % (seconds, what))
         time.sleep(0.05)
-    fail("timed out waiting for " + what)
+
+
+def wait_until_passes(check, what, seconds=PATIENCE, process=None):
+    """check's value once it passes. For what the screen shows: it fails until the
+    window manager and the program have caught up (placed the window, painted it),
+    which no fixed pause can promise; a timeout reports the last failure."""
+    last = []
+
+    def passed():
+        try:
+            return (check(),)
+        except Failure as failure:
+            last[:] = [failure]
+            return None
+    try:
+        return wait_for(passed, what, seconds, process)[0]
+    except Failure as failure:
+        if last:
+            fail("%s; the last check: %s" % (failure, last[0]))
+        raise
 
 
 # What the caller's shell may hold that would take the program off the test's X
@@ -326,12 +384,12 @@ def start_program(binary, screen, **settings):
     return subprocess.Popen([binary], env=environment)
 
 
-def exit_code(program, seconds=10):
+def exit_code(program, seconds=PATIENCE):
     """The program's exit code once it has ended after its window was closed."""
     try:
         return program.wait(timeout=seconds)
     except subprocess.TimeoutExpired:
-        fail("the program did not end after the window was closed")
+        fail("the program did not end within %d s after the window was closed" % seconds)
 
 
 def check_board(screen, left, top):

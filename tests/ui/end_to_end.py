@@ -10,9 +10,9 @@ The program runs on this script's X server whatever the caller's environment say
 (start_program).
 """
 import sys
-import time
 
-from xscreen import Screen, check_board, exit_code, fail, run, start_program, wait_for
+from xscreen import (Screen, check_board, exit_code, fail, run, start_program, wait_for,
+                     wait_until_passes)
 
 
 def main():
@@ -20,21 +20,23 @@ def main():
     screen = Screen()
     program = start_program(binary, screen)
     try:
-        window = wait_for(lambda: program.poll() is None and screen.find_viewable("Tallimo"), 20,
-                          "the window")
+        window = wait_for(lambda: screen.find_viewable("Tallimo"), "the window", process=program)
         attributes = screen.attributes(window)
         if (attributes.x, attributes.y, attributes.width, attributes.height) != (314, 8, 1040, 592):
             fail("window at %d, %d size %d x %d" % (attributes.x, attributes.y, attributes.width,
                                                     attributes.height))
-        time.sleep(0.5)  # let the first paint land
-        check_board(screen, attributes.x, attributes.y)
+        wait_until_passes(lambda: check_board(screen, attributes.x, attributes.y),
+                          "the board to be painted", process=program)
 
         if mode == "exit":
+            shown = [w for w in screen.top_windows() if screen.viewable(w)]
             screen.click(attributes.x + 25, attributes.y + 12)  # the Puzzle menu's title
-            time.sleep(0.5)
+            # The keys go to the menu once it is open: its popup is a window of its own,
+            # which the program shows only after it has taken the click.
+            wait_for(lambda: any(screen.viewable(w) for w in screen.top_windows()
+                                 if w not in shown), "the Puzzle menu to open", process=program)
             for key in ("Down", "Down", "Return"):  # New, Exit
                 screen.key(key)
-                time.sleep(0.1)
         else:
             screen.request_close(window)
         code = exit_code(program)

@@ -12,10 +12,9 @@ black, with one unbroken black band between two fields and no gap or second line
 """
 import math
 import sys
-import time
 
 from xscreen import (BLACK, CREAM, MENU_HEIGHT, WHITE, Screen, fail, run, start_program,
-                     wait_for)
+                     wait_for, wait_until_passes)
 
 BOARD_TOP = 200
 FIELD = 60
@@ -140,18 +139,19 @@ def main():
     screen = Screen()
     program = start_program(binary, screen, QT_SCALE_FACTOR=factor)
     try:
-        window = wait_for(lambda: program.poll() is None and screen.find_viewable("Tallimo"), 20,
-                          "the window")
+        window = wait_for(lambda: screen.find_viewable("Tallimo"), "the window", process=program)
         attributes = screen.attributes(window)
         expected = (math.ceil(1040 * scale - 0.5), math.ceil(592 * scale - 0.5))
         if abs(attributes.width - expected[0]) > 1 or abs(attributes.height - expected[1]) > 1:
             fail("window %d x %d at factor %s" % (attributes.width, attributes.height, factor))
-        time.sleep(0.5)  # let the first paint land
-        image = screen.grab(attributes.x, attributes.y, attributes.width, attributes.height)
-        board = Board(image, (attributes.x, attributes.y), scale)
-        check_fields(board, 5)  # the first puzzle is 5 x 5
-        check_memo(board, "edRules", 8, 51, 1025, 130)
-        check_memo(board, "edHelp", 400, 200, 633, 176)
+
+        def check_window():
+            image = screen.grab(attributes.x, attributes.y, attributes.width, attributes.height)
+            board = Board(image, (attributes.x, attributes.y), scale)
+            check_fields(board, 5)  # the first puzzle is 5 x 5
+            check_memo(board, "edRules", 8, 51, 1025, 130)
+            check_memo(board, "edHelp", 400, 200, 633, 176)
+        wait_until_passes(check_window, "the window to be painted", process=program)
     finally:
         program.kill()
         program.wait()

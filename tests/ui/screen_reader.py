@@ -18,8 +18,9 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
-from xscreen import Screen, exit_code, fail, start_program, wait_for
+from xscreen import PATIENCE, Screen, exit_code, fail, run, start_program, wait_for
 
 SKIPPED = 77
 FIELD_NAME = re.compile(r"Row ([1-6]), column ([1-6]): (black, sum (\d+)|empty)$")
@@ -38,7 +39,7 @@ def start_session_bus(environment):
                                stderr=subprocess.DEVNULL, start_new_session=True)
     except OSError as error:
         skip("cannot start a session bus: %s" % error)
-    ready, _, _ = select.select([bus.stdout], [], [], 10)
+    ready, _, _ = select.select([bus.stdout], [], [], PATIENCE)
     address = bus.stdout.readline().decode().strip() if ready else ""
     if not address:
         bus.kill()
@@ -70,7 +71,10 @@ def start_accessibility_bus(environment):
         except GLib.Error:
             return None
 
-    for _ in range(100):
+    # A skip on a busy machine would hide the test: the buses get the same patience as
+    # the window.
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline:
         if launcher.poll() is None and address():
             return launcher
         GLib.usleep(100000)
@@ -112,13 +116,11 @@ def settle(predicate):
 
 def find_application(pyatspi, program):
     def application():
-        if program.poll() is not None:
-            fail("the program ended with exit code %d" % program.returncode)
         for app in pyatspi.Registry.getDesktop(0):
             if app is not None and app.name == "Tallimo" and app.childCount > 0:
                 return app
         return None
-    return wait_for(settle(application), 20, "the program on the accessibility bus")
+    return wait_for(settle(application), "the program on the accessibility bus", process=program)
 
 
 def check_fields(pyatspi, client):
@@ -180,13 +182,12 @@ def main():
                                 XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS=session)
         app = find_application(pyatspi, program)
         frame = wait_for(settle(lambda: next((w for w in app if w is not None and w.name == "Tallimo"),
-                                      None)), 10, "the window")
+                                      None)), "the window", process=program)
         client = wait_for(settle(lambda: next((c for c in frame if c is not None and
-                                               c.getRole() == pyatspi.ROLE_FILLER), None)), 10,
-                          "the window's client area")
+                                               c.getRole() == pyatspi.ROLE_FILLER), None)),
+                          "the window's client area", process=program)
         fields = wait_for(settle(lambda: client.childCount >= 36 and check_fields(pyatspi, client)),
-                          10,
-                          "the board")
+                          "the board", process=program)
         for node in tree(frame):
             if node.getRole() == pyatspi.ROLE_SCROLL_BAR:
                 fail("a scroll bar is exposed in %r" % node.parent.name)
@@ -203,9 +204,10 @@ def main():
         prefix = "Row %d, column %d: " % place
         extents = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         screen.click(extents.x + extents.width // 2, extents.y + extents.height // 2)
-        wait_for(settle(lambda: field.name == prefix + "selected"), 10, prefix + "selected")
+        wait_for(settle(lambda: field.name == prefix + "selected"), prefix + "selected",
+                 process=program)
         named(client, pyatspi.ROLE_PUSH_BUTTON, "3").queryAction().doAction(0)
-        wait_for(settle(lambda: field.name == prefix + "3"), 10, prefix + "3")
+        wait_for(settle(lambda: field.name == prefix + "3"), prefix + "3", process=program)
         if field.queryText().getText(0, -1) != "3":
             fail("%s holds the text %r" % (field.name, field.queryText().getText(0, -1)))
 
@@ -223,4 +225,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run(main)

@@ -9,7 +9,7 @@ when its last client leaves would drop the monitors): two_monitors.py BINARY
 import subprocess
 import sys
 
-from xscreen import Screen, fail, start_program, wait_for
+from xscreen import Screen, fail, run, start_program, wait_for
 
 # Name, left, top, RandR output: the first takes over the server's one output, so
 # the monitor that RandR makes for the whole screen goes.
@@ -34,8 +34,7 @@ def main():
     set_monitors()
     program = start_program(binary, screen)
     try:
-        window = wait_for(lambda: program.poll() is None and screen.find_viewable("Tallimo"), 20,
-                          "the window")
+        window = wait_for(lambda: screen.find_viewable("Tallimo"), "the window", process=program)
         attributes = screen.attributes(window)
         place = (attributes.x, attributes.y, attributes.width, attributes.height)
     finally:
@@ -47,4 +46,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run(main)

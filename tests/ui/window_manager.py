@@ -13,10 +13,9 @@ Run under xvfb-run: window_manager.py BINARY [small]
 import subprocess
 import sys
 import tempfile
-import time
 
 from xscreen import (MENU_HEIGHT, Screen, check_board, clean_environment, exit_code, fail, run,
-                     start_program, wait_for)
+                     start_program, wait_for, wait_until_passes)
 
 NET_WM_STATE_ADD = 1
 SOURCE_USER = 2  # as a pager or the window manager's own button asks
@@ -28,9 +27,8 @@ def start_window_manager(screen, config_home):
     environment["XDG_CONFIG_HOME"] = config_home
     manager = subprocess.Popen(["openbox", "--sm-disable"], env=environment,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for(lambda: manager.poll() is None and
-             screen.property_values(screen.root, "_NET_SUPPORTING_WM_CHECK"), 20,
-             "openbox to manage the screen")
+    wait_for(lambda: screen.property_values(screen.root, "_NET_SUPPORTING_WM_CHECK"),
+             "openbox to manage the screen", process=manager)
     return manager
 
 
@@ -72,18 +70,27 @@ def main():
         manager = start_window_manager(screen, config_home)
         program = start_program(binary, screen)
         try:
-            client = wait_for(lambda: program.poll() is None and screen.find_client("Tallimo"),
-                              20, "the window")
-            time.sleep(0.5)  # let the window manager place it and the first paint land
-            left, top = check_placed(screen, client, "at start", small)
-            check_board(screen, left, top)
+            client = wait_for(lambda: screen.find_client("Tallimo"), "the window",
+                              process=program)
+            wait_until_passes(lambda: check_board(screen,
+                                                  *check_placed(screen, client, "at start", small)),
+                              "openbox to place the window and the board to be painted",
+                              process=program)
 
+            # A maximise shows only for a moment before the window undoes it; the change
+            # of _NET_WM_STATE says that openbox has taken the request.
+            screen.watch_properties(client)
             screen.tell_window_manager(client, "_NET_WM_STATE", NET_WM_STATE_ADD,
                                        screen.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
                                        screen.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), SOURCE_USER)
-            time.sleep(1.0)  # a maximise shows for a moment before the window undoes it
-            wait_for(lambda: not maximised(screen, client), 10, "the window to be unmaximised")
-            check_placed(screen, client, "after the maximise request", small)
+            state = screen.atom("_NET_WM_STATE")
+            wait_for(lambda: state in screen.changed_properties(client),
+                     "openbox to take the maximise request", process=program)
+            wait_for(lambda: not maximised(screen, client), "the window to be unmaximised",
+                     process=program)
+            wait_until_passes(lambda: check_placed(screen, client, "after the maximise request",
+                                                   small),
+                              "openbox to put the window back", process=program)
 
             click_close_box(screen, client)
             code = exit_code(program)
