@@ -44,6 +44,11 @@ LOADS = """return Promise.all(arguments[0].map(
 CACHES = "(async () => await caches.keys())()"
 WAITING = """(async () => { const r = await navigator.serviceWorker.getRegistration();
     return !!(r && r.waiting && r.waiting.state === 'installed'); })()"""
+# What the tab's registration holds, for a failure's message.
+REGISTRATION = """(async () => { const r = await navigator.serviceWorker.getRegistration();
+    const state = (w) => w && w.state;
+    return {installing: state(r.installing), waiting: state(r.waiting), active: state(r.active),
+            controlled: navigator.serviceWorker.controller !== null}; })()"""
 # Asked outside the site: the last version is the only one, and active.
 TAKEN_OVER = """(async () => { const r = await navigator.serviceWorker.getRegistration('site/');
     return !!r && !r.installing && !r.waiting && !!r.active && r.active.state === 'activated' &&
@@ -209,7 +214,9 @@ class Deploys(Updates):
         opened_after = self.tab()
         # This navigation finds the new version, which installs and waits.
         browser.wait_for(self.driver, WAITING, timeout=60)
-        self.assertEqual(self.kept(), sorted([self.cache_name(0), self.cache_name(1)]))
+        self.assertEqual(self.kept(), sorted([self.cache_name(0), self.cache_name(1)]),
+                         f"{self.cache_name(0)} before, {self.cache_name(1)} after the deploy;"
+                         f" {self.js(f'return {REGISTRATION};')}")
         for handle, state in ((mid_game, played), (untouched, fresh)):
             self.on(handle)
             self.assertTrue(self.js("return window.notReloaded === true"))
