@@ -38,6 +38,11 @@ from selenium.webdriver.webkitgtk.service import Service as WebKitService
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
+# How long a test waits for what the page must come to: far longer than it takes on
+# a loaded machine (where a page has taken over 30 s to start), so that only a fault
+# runs into it.
+PATIENCE = 120
+
 
 def _load_serve_web():
     """The server script's functions: it has no .py name to be imported by."""
@@ -125,6 +130,9 @@ def launch(width=1280, height=800, scale=1):
     viewport of width x height CSS pixels at devicePixelRatio `scale`."""
     starter = {"chromium": chromium, "firefox": firefox, "webkit": webkit}[engine()]
     with starter(width, height, scale) as driver:
+        # A script that waits for the page (a promise, an animation frame) may wait as
+        # long as any other wait here.
+        driver.set_script_timeout(PATIENCE)
         yield driver
 
 
@@ -216,7 +224,7 @@ class Marionette:
 
     def __init__(self, port):
         # A Firefox that stops answering fails the test instead of holding up the run.
-        self.socket = socket.create_connection(("127.0.0.1", port), timeout=120)
+        self.socket = socket.create_connection(("127.0.0.1", port), timeout=2 * PATIENCE)
         self.stream = self.socket.makefile("rb")
         self.last_id = 0
         hello = self.receive()
@@ -269,7 +277,7 @@ def _session(name, command_executor, width, height, scale, options=None):
         driver.quit()
 
 
-def _wait_for_file(path, process, timeout=60):
+def _wait_for_file(path, process, timeout=PATIENCE):
     deadline = time.monotonic() + timeout
     while not path.exists() or not path.read_text().strip():
         if process.poll() is not None:
@@ -351,7 +359,7 @@ def set_viewport(driver, width, height, scale=1, mobile=False):
         raise unittest.SkipTest(f"{driver.tallimo_engine} cannot show this page at scale {scale}")
     # The window's frame, if any, around the viewport; a resize may take a while to
     # reach the page, longer on a busy machine, so it is asked again until it has.
-    deadline = time.monotonic() + 30
+    deadline = time.monotonic() + PATIENCE
     while True:
         inner = driver.execute_script("return [innerWidth, innerHeight]")
         if inner == [width, height]:
@@ -364,7 +372,7 @@ def set_viewport(driver, width, height, scale=1, mobile=False):
         time.sleep(0.1)
 
 
-def wait_for(driver, script, timeout=30, interval=0.02):
+def wait_for(driver, script, timeout=PATIENCE, interval=0.02):
     """Runs `script` (a JavaScript expression) until it gives a true value. A script
     caught by the page's unload (a reload, another page) gives none, and runs again
     on the page that comes."""
@@ -392,7 +400,7 @@ def open_game(driver, url, seed=None):
     wait_for(driver, "window.tallimoTest && window.tallimoTest.ready === true")
 
 
-def settle(driver, timeout=60):
+def settle(driver, timeout=PATIENCE):
     """Waits until the page has no request at its worker and is not busy."""
     wait_for(driver, "tallimoTest.pending() === 0 && !tallimoTest.busy()", timeout)
 
@@ -439,7 +447,7 @@ def screenshot(driver, left, top, width, height):
         driver.execute_script("arguments[0].remove();", probe)
 
 
-def wait_for_pixels(driver, left, top, width, height, check, timeout=30):
+def wait_for_pixels(driver, left, top, width, height, check, timeout=PATIENCE):
     """Screenshots of a rectangle of CSS pixels, taken once the page has painted, until
     `check(width, height, rows)` finds nothing wrong: it returns a list of what differs.
     A screenshot may still show an earlier frame (WebKitGTK's often does), so one that

@@ -53,7 +53,7 @@ class PlainSearch(test_web.ServedSite, unittest.TestCase):
         return self.driver.execute_script(script, *args)
 
     def walkers(self, script="tallimoTest.walkers()"):
-        self.driver.set_script_timeout(60)
+        self.driver.set_script_timeout(browser.PATIENCE)
         return self.driver.execute_async_script(
             f"const done = arguments[arguments.length - 1]; {script}.then(done);")
 

@@ -161,7 +161,7 @@ class Updates(Helpers):
         self.on(outside)
         # A closed tab's page goes a moment after its window, later on a busy machine.
         self.driver.get(self.deployed.outside)
-        browser.wait_for(self.driver, TAKEN_OVER, timeout=60)
+        browser.wait_for(self.driver, TAKEN_OVER)
 
     def versions(self):
         """The versions of this page's own scripts, and of the scripts it would load now."""
@@ -213,7 +213,7 @@ class Deploys(Updates):
         self.deployed.deploy()
         opened_after = self.tab()
         # This navigation finds the new version, which installs and waits.
-        browser.wait_for(self.driver, WAITING, timeout=60)
+        browser.wait_for(self.driver, WAITING)
         self.assertEqual(self.kept(), sorted([self.cache_name(0), self.cache_name(1)]),
                          f"{self.cache_name(0)} before, {self.cache_name(1)} after the deploy;"
                          f" {self.js(f'return {REGISTRATION};')}")
@@ -254,7 +254,7 @@ class Deploys(Updates):
         self.driver.get("about:blank")
         # The returning player's visit finds the new version.
         self.open()
-        browser.wait_for(self.driver, WAITING, timeout=60)
+        browser.wait_for(self.driver, WAITING)
         self.close_every_tab()
         self.deployed.stop()
         self.next_visit_runs_the_new_version()
@@ -309,7 +309,7 @@ class Network(Updates, unittest.TestCase):
         self.deployed.deploy(change)
         self.driver.get("about:blank")
         self.open()
-        browser.wait_for(self.driver, WAITING, timeout=60)
+        browser.wait_for(self.driver, WAITING)
         self.close_every_tab()
         self.open()
         browser.wait_for(self.driver, CONTROLLED)
