@@ -386,8 +386,11 @@ class Window(ServedSite, Helpers, unittest.TestCase):
         memo = self.js("return getComputedStyle(document.getElementById('edRules')).backgroundColor")
         self.assertEqual(memo, "rgb(255, 251, 240)")
 
-    def check_field_pixels(self, scale):
+    def check_field_pixels(self, scale, media=()):
         driver = self.open(scale=scale)
+        if media:
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+                {"name": name, "value": value} for name, value in media]})
         state = browser.state(driver)
         white = [(r, c) for r in range(5) for c in range(5)
                  if field(state, r, c)["fill"] == WHITE]
@@ -431,6 +434,16 @@ class Window(ServedSite, Helpers, unittest.TestCase):
 
     def test_field_colours_in_pixels_at_scale_2(self):
         self.check_field_pixels(2)
+
+    def test_field_colours_in_forced_colours(self):
+        # A high-contrast theme, light and dark: the fields' four states keep their
+        # four fills, their outlines and their captions' colours.
+        browser.require("devtools")
+        for scheme in ("light", "dark"):
+            with self.subTest(scheme=scheme):
+                self.check_field_pixels(1, [("forced-colors", "active"),
+                                            ("prefers-color-scheme", scheme)])
+                self.assertTrue(self.js("return matchMedia('(forced-colors: active)').matches"))
 
     def test_help_boxes_and_website(self):
         driver = self.open()
