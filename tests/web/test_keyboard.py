@@ -18,6 +18,19 @@ import test_web
 SEED = 20240917
 
 
+def luminance(rgb):
+    def channel(value):
+        value /= 255
+        return value / 12.92 if value <= 0.04045 else ((value + 0.055) / 1.055) ** 2.4
+    r, g, b = map(channel, rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    high, low = sorted((luminance(a), luminance(b)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
+
+
 class Keyboard(test_web.ServedSite, test_web.Helpers, unittest.TestCase):
     def setUp(self):
         self.context = browser.launch(1200, 700)
@@ -107,6 +120,43 @@ class Keyboard(test_web.ServedSite, test_web.Helpers, unittest.TestCase):
         self.assertEqual([[b[0], b[1]] for b in expected.pop("boxes")],
                          [["Tallimo", test_web.SORRY]])
         self.assertEqual(got, dict(expected, boxes=[]))
+
+    def strong_change(self, name, focus):
+        """How many pixels around `name` the keyboard's focus (`focus()`) changes by 3:1
+        or more, and the element's perimeter in pixels."""
+        box = self.js(f"return document.getElementById('{name}').getBoundingClientRect().toJSON()")
+        area = (box["left"] - 4, box["top"] - 4, box["width"] + 8, box["height"] + 8)
+        browser.painted(self.driver)
+        _, _, before, _ = browser.screenshot(self.driver, *area)
+        focus()
+        self.assertEqual(self.focused(), name)
+
+        def count(width, height, rows):
+            if len(rows) != len(before):
+                return -1
+            return sum(contrast(a, b) >= 3 for row_a, row_b in zip(before, rows)
+                       for a, b in zip(row_a, row_b))
+
+        perimeter = 2 * (box["width"] + box["height"])
+        browser.wait_for_pixels(self.driver, *area, lambda *shot: (
+            [] if count(*shot) >= perimeter else [f"{name}: {count(*shot)} pixels of 3:1"]))
+        return perimeter
+
+    def test_the_focus_shows_at_3_to_1_on_menus_buttons_and_fields(self):
+        r, c = self.white_fields(5)[0]
+        self.click_field(r, c)
+        self.click("bt2")  # a lime field, where a white ring alone would not show
+        self.js(f"document.getElementById('shGrid{r}{c}').focus({{preventScroll: true}});"
+                "document.activeElement.blur();")
+        cases = [
+            ("bt1", lambda: self.tab_to("bt1")),
+            (f"shGrid{r}{c}", lambda: (self.tab_to(self.board_stop()), self.arrows_to(r, c))),
+            ("mPuzzle", lambda: self.press(Keys.F10)),
+        ]
+        for name, focus in cases:
+            with self.subTest(control=name):
+                self.js("document.activeElement.blur();")
+                self.strong_change(name, focus)
 
     def test_the_live_region_says_what_changed(self):
         said = lambda: self.js("return tallimoTest.said.slice()")  # noqa: E731

@@ -671,6 +671,7 @@
   // pressed and released alone, takes the menu bar or leaves it.
   let altAlone = false;
   document.addEventListener('keydown', (event) => {
+    document.documentElement.classList.add('keys');
     altAlone = event.key === 'Alt' && !event.repeat;
     if (box.open || ended)
       return;
@@ -702,7 +703,10 @@
     if (!box.open && !ended && !busy)
       toggleBar();
   }, true);
-  document.addEventListener('pointerdown', () => { altAlone = false; }, true);
+  document.addEventListener('pointerdown', () => {
+    altAlone = false;
+    document.documentElement.classList.remove('keys');
+  }, true);
 
   // The page's tab stops: the window's tab order, the buttons outside it, the board.
   function stops() {
