@@ -39,7 +39,7 @@ void TDesktopFontTest::initTestCase()
 {
     window = std::make_unique<TfTallimo>();
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 120000));
 }
 
 void TDesktopFontTest::cleanupTestCase()

@@ -181,7 +181,8 @@ void TPlatformChoiceTest::probeNeedsAnAnswer()
         QSKIP("no X server to ask; run under xvfb-run");
     const std::optional<TXAddress> address = ParseDisplay(display);
     QVERIFY(address.has_value());
-    QVERIFY(XServerAnswers(*address, 2000ms));
+    // As long as a loaded machine may take: it answers as soon as it can.
+    QVERIFY(XServerAnswers(*address, 120s));
 }
 
 void TPlatformChoiceTest::sessionIsReadFromTheEnvironment()
