@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A new version of the site deployed while players have it open, played through.
 
-    test_update.py --site build-web/test-site --reference build/tests/web/tallimo_web_reference
+    test_web.py --site build-web/test-site --reference build/tests/web/tallimo_web_reference \
+        ThreadedUpdates PlainUpdates Network
 
 Each test serves a copy of the test site and deploys the next version into the same
 folder, stamped as scripts/build-web stamps a build. Every script of a copy says which
@@ -12,12 +13,10 @@ reloads or loses its board, and the next visit after every tab was closed runs i
 also offline, also where the host lets files be cached for ten minutes.
 """
 
-import argparse
 import pathlib
 import re
 import runpy
 import shutil
-import sys
 import tempfile
 import unittest
 
@@ -317,13 +316,5 @@ class Network(Updates, unittest.TestCase):
         self.assertNotEqual(self.cache_name(), self.cache_name(0))
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--site", required=True)
-    parser.add_argument("--reference", required=True)
-    test_web.ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    raise SystemExit("run through test_web.py, which runs every test file of this folder")
