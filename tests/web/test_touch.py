@@ -53,7 +53,9 @@ VIEWPORTS = [
     (1040, 640, False, "window"),
     (1920, 1080, False, "window"),
 ]
-AUDITED = [(1040, 640, False), (390, 844, True), (844, 390, True), (768, 1024, True)]
+AUDITED = [(1280, 800, False), (1040, 640, False), (1000, 600, False), (900, 600, False),
+           (806, 600, False), (1280, 480, False), (390, 844, True), (360, 640, True),
+           (844, 390, True), (768, 1024, True)]
 
 # The controls that take a finger, and the page's texts: the buttons and fields,
 # which the switch to the touch layout keeps at 24 px or more, and the menus, which
@@ -259,9 +261,14 @@ class Audits(Page, unittest.TestCase):
             self.js(AXE.read_text())
         return self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
+            // A menu's target size left for review counts too: the menus must pass.
+            const menus = (v) => v.id !== 'target-size' ? [] : v.nodes.filter(
+                (n) => n.target.join(' ').startsWith('#m'));
             axe.run(document, {rules: {'target-size': {enabled: true}}}).then(
-                (result) => done(result.violations.map((v) =>
-                    v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))),
+                (result) => done([...result.violations.map((v) =>
+                    v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', ')),
+                  ...result.incomplete.flatMap(menus).map((n) =>
+                    'target-size to review: ' + n.target.join(' '))]),
                 (error) => done(['axe failed: ' + error]));""")
 
     def test_axe_finds_nothing(self):
