@@ -179,6 +179,30 @@ class Viewports(Page, unittest.TestCase):
                         self.assertLessEqual(box["bottom"], got["innerHeight"], box)
                     self.assertGreaterEqual(board["width"], min(width, height) * 0.6)
 
+    def test_the_touch_layouts_order_is_the_order_it_shows(self):
+        # Upright and sideways, as a small desktop window shows them too.
+        for width, height in ((600, 800), (800, 400)):
+            with self.subTest(viewport=(width, height)):
+                self.show(width, height)
+                self.assertTrue(self.js("return document.documentElement.classList.contains('touch')"))
+                order = self.js("return [...document.getElementById('client').children].map((n) => n.id)")
+                shown = self.js("""return [...document.getElementById('client').children]
+                    .map((n) => [n.id, Math.round(n.getBoundingClientRect().top),
+                                 n.getBoundingClientRect().left]);""")
+                self.assertEqual(order, [name for name, _, _ in sorted(shown, key=lambda s: s[1:])])
+                self.assertEqual(order[:2] if width < height else order[:1],
+                                 ["StaticText1", "board"] if width < height else ["board"])
+                # Tab goes the same way round the enabled buttons and the board.
+                self.js("document.getElementById('shGrid00').focus()")
+                went = []
+                for _ in range(len(order)):
+                    self.press(Keys.TAB)
+                    went.append(self.focused())
+                stops = [name if name != "board" else "shGrid00" for name in order
+                         if name == "board" or name.startswith("bt") and name != "btShow"]
+                at = stops.index("shGrid00")
+                self.assertEqual(went[:len(stops)], stops[at + 1:] + stops[:at + 1])
+
     def test_a_tap_plays_in_the_touch_layout(self):
         for width, height in ((390, 844), (844, 390)):
             with self.subTest(viewport=(width, height)):

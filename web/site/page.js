@@ -114,12 +114,36 @@
         buildBoard();
       buildControl(control);
     }
-    // The tab order is the document's: its stops come last, in that order, then the
-    // buttons outside it and the board. They overlap nothing, so the window looks the
-    // same.
     tabStops.sort((a, b) => a.tabOrder - b.tabOrder);
-    for (const node of stops().map((stop) => stop.closest('.client > *')))
+    arrange();
+  }
+
+  // The document's order is the order a reader and Tab go through the controls. In
+  // the window it is the design's tab order, with the window's other controls before
+  // its stops, then Show and the board; they overlap nothing, so the window looks the
+  // same. In the touch layout it is the order in which the controls are shown, top to
+  // bottom and left to right, the board first.
+  const touchLayout = () => document.documentElement.classList.contains('touch');
+
+  function arrange() {
+    let order;
+    if (touchLayout()) {
+      const shown = [...client.children].map((node) => [node, node.getBoundingClientRect()]);
+      shown.sort(([, a], [, b]) => Math.round(a.top) - Math.round(b.top) || a.left - b.left);
+      order = shown.map(([node]) => node);
+    } else {
+      const others = definition.controls.map((c) => controls.get(c.name))
+                         .filter((node) => !stops().includes(node));
+      order = [...others, ...stops().map((stop) => stop.closest('.client > *'))];
+    }
+    if (order.every((node, k) => client.children[k] === node))
+      return;
+    // A node moved loses the focus: it goes back where it was.
+    const focused = document.activeElement;
+    for (const node of order)
       client.appendChild(node);
+    if (focused && document.activeElement !== focused)
+      focused.focus({preventScroll: true});
   }
 
   function buildControl(control) {
@@ -710,9 +734,13 @@
 
   // The page's tab stops: the window's tab order, the buttons outside it, the board.
   function stops() {
+    const field = fields[cursor].shape;
+    if (touchLayout())
+      return [...client.children].flatMap((node) => node === board ? [field]
+                                           : node.classList.contains('button') ? [node] : []);
     const others = definition.controls.filter((c) => c.kind === 'button' && c.tabOrder < 0)
                        .map((c) => controls.get(c.name));
-    return [...tabStops.map((stop) => stop.node), ...others, fields[cursor].shape];
+    return [...tabStops.map((stop) => stop.node), ...others, field];
   }
 
   // The enabled tab stop after (step 1) or before (-1) the given element, wrapping
@@ -749,6 +777,7 @@
                                 .map((c) => Math.min(c.box.width, c.box.height)));
     const touch = button * fitted(window.innerWidth, window.innerHeight) < kSmallestButton;
     document.documentElement.classList.toggle('touch', touch);
+    arrange();
     for (const property of ['--shown-width', '--shown-height'])
       win.style.removeProperty(property);
     if (touch) {
@@ -801,8 +830,9 @@
     definition = answer.definition;
     buildWindow();
     draw(answer.state);
-    fit();
+    // Shown before it is fitted, so that the touch layout's places can be read.
     win.hidden = false;
+    fit();
     tabStops[0].node.focus();
     setBusy(false);
     // test-only {
