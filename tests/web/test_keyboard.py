@@ -126,8 +126,15 @@ class Keyboard(test_web.ServedSite, test_web.Helpers, unittest.TestCase):
         or more, and the element's perimeter in pixels."""
         box = self.js(f"return document.getElementById('{name}').getBoundingClientRect().toJSON()")
         area = (box["left"] - 4, box["top"] - 4, box["width"] + 8, box["height"] + 8)
-        browser.painted(self.driver)
-        _, _, before, _ = browser.screenshot(self.driver, *area)
+        # The picture before: two in a row that agree, as a screenshot may show an
+        # earlier frame.
+        before = None
+        while True:
+            browser.painted(self.driver)
+            _, _, rows, _ = browser.screenshot(self.driver, *area)
+            if rows == before:
+                break
+            before = rows
         focus()
         self.assertEqual(self.focused(), name)
 

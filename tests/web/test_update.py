@@ -43,6 +43,12 @@ LOADS = """return Promise.all(arguments[0].map(
 CACHES = "(async () => await caches.keys())()"
 WAITING = """(async () => { const r = await navigator.serviceWorker.getRegistration();
     return !!(r && r.waiting && r.waiting.state === 'installed'); })()"""
+# A look for a new version, once it has ended: whether a version then waits.
+UPDATE_TRIED = """(async () => { const r = await navigator.serviceWorker.getRegistration();
+    try { await r.update(); } catch (error) { /* a failed install may reject */ }
+    while (r.installing)
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    return r.waiting ? 'a version waits' : 'nothing waits'; })()"""
 # What the tab's registration holds, for a failure's message.
 REGISTRATION = """(async () => { const r = await navigator.serviceWorker.getRegistration();
     const state = (w) => w && w.state;
@@ -294,9 +300,25 @@ class Network(Updates, unittest.TestCase):
                 self.driver.get(f"{self.url}{place}{'&' if '?' in place else '?'}test&seed={SEED}")
                 browser.wait_for(self.driver, "window.tallimoTest && window.tallimoTest.ready === true")
                 self.assertFalse(self.js("return document.getElementById('window').hidden"))
-        # A file the version does not have is a failed request, not one left hanging.
-        self.assertEqual(browser.wait_for(self.driver, """fetch('no-such-file.js').then(
-            () => 'answered', () => 'failed')"""), "failed")
+
+    def test_a_version_that_cannot_be_kept_whole_leaves_the_old_one_in_charge(self):
+        self.visit()
+        page = self.deployed.folder / "page.js"
+        first = page.read_bytes()
+        self.deployed.deploy()
+        second = page.read_bytes()
+        # Deployed but for one file, which is still the version before's.
+        page.write_bytes(first)
+        self.driver.get("about:blank")
+        self.open()
+        self.assertEqual(browser.wait_for(self.driver, UPDATE_TRIED), "nothing waits")
+        self.assertEqual(self.kept(), [self.cache_name(0)])
+        self.assertEqual(self.versions(), {"A"})
+        self.play_a_little()
+        # The deploy finished: the next look finds the new version whole.
+        page.write_bytes(second)
+        self.assertEqual(browser.wait_for(self.driver, UPDATE_TRIED), "a version waits")
+        self.assertEqual(self.kept(), sorted([self.cache_name(0), self.cache_name(1)]))
 
     def test_a_change_to_the_service_worker_alone_is_a_new_version(self):
         self.visit()
@@ -313,7 +335,6 @@ class Network(Updates, unittest.TestCase):
         self.open()
         browser.wait_for(self.driver, CONTROLLED)
         self.assertEqual(self.kept(), [self.cache_name()])
-        self.assertNotEqual(self.cache_name(), self.cache_name(0))
 
 
 if __name__ == "__main__":

@@ -17,10 +17,8 @@ import argparse
 import importlib
 import json
 import pathlib
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 

@@ -234,7 +234,7 @@
 
   function boardKey(event) {
     const at = fields.findIndex((f) => f.shape === event.target);
-    if (at < 0 || busy || ended)
+    if (at < 0 || busy || ended || event.altKey || event.ctrlKey || event.metaKey)
       return;
     const size = boardSize();
     let r = Math.floor(at / 6), c = at % 6;
@@ -843,11 +843,13 @@
       window.tallimoTest.ready = true;
     }
     // } test-only
+    return answer.threads;
   }
 
   // Offline after one visit: the service worker keeps this version of the site, with
-  // the one build this page runs, named by the same test as the game's worker makes.
-  // A returning visit asks for a new version once its board is out (browsers do not
+  // the one build this page runs, as the game's worker says once it has started (it
+  // falls back to the single-thread build where the threaded one cannot run). A
+  // returning visit asks for a new version once its board is out (browsers do not
   // always look on their own); that version installs and waits until every page of
   // this one is closed, so the game on the board is never reloaded or handed to
   // another version's files.
@@ -855,9 +857,8 @@
     if (!('serviceWorker' in navigator))
       return;
     const returning = navigator.serviceWorker.controller !== null;
-    const threads = self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
-    const registered = navigator.serviceWorker.register('sw.js?build=' + (threads ? 'mt' : 'st'));
-    Promise.all([registered, started]).then(([registration]) => {
+    started.then((threads) => navigator.serviceWorker.register(
+      'sw.js?build=' + (threads ? 'mt' : 'st'))).then((registration) => {
       if (returning)
         return registration.update();
     }).catch(() => {});
