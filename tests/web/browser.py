@@ -382,8 +382,11 @@ def wait_for(driver, script, timeout=PATIENCE, interval=0.02):
             value = driver.execute_script(f"return ({script});")
         except WebDriverException as error:
             # WebKitGTK's driver: "Callback was not called before the unload event"
-            # (Chromium's and Firefox's wait for the next page instead).
-            if "unload" not in (error.msg or "").lower():
+            # (Chromium's and Firefox's wait for the next page instead), and now and then
+            # on a busy machine "Could not parse script result" for a plain true or
+            # false: asked again, as any other answer that is not yet.
+            message = (error.msg or "").lower()
+            if "unload" not in message and "could not parse script result" not in message:
                 raise
             value = None
         if value:
