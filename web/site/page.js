@@ -689,9 +689,10 @@
     restart.focus();
   }
 
-  // Tab and Shift+Tab go round the tab order's enabled buttons, as in the window,
-  // then Show while it is on, then the board; Enter or Space presses a button, and
-  // keys do nothing while New runs. F10, or Alt
+  // Tab and Shift+Tab go round the enabled tab stops (stops()): the window's tab
+  // order, then Show while it is on, then the board, or in the touch layout the order
+  // they are shown in; Enter or Space presses a button, and keys do nothing while New
+  // runs. F10, or Alt
   // pressed and released alone, takes the menu bar or leaves it.
   let altAlone = false;
   document.addEventListener('keydown', (event) => {
