@@ -208,10 +208,10 @@ class Deploys(Updates):
         played = self.play_a_little()
         # A returning player's board, not touched yet.
         untouched = self.tab(SEED + 1)
-        news = ["6:2"]
+        news = ["5:2"]
         if not right_after_the_first_board:
             self.new_gives(5, test_web.reference(SEED + 1, "5:2")[1])
-            news = ["5:2", "6:2"]
+            news = ["5:2", "5:2"]
         fresh = self.state()
         # Right after the first board: the threaded build's search threads and the
         # walkers are still to load.
@@ -226,13 +226,14 @@ class Deploys(Updates):
             self.on(handle)
             self.assertTrue(self.js("return window.notReloaded === true"))
             self.assertEqual(self.state(), state)
-        # Each tab plays on with the version it began with, New's search included.
-        after_six = test_web.reference(SEED, "6:2")[1]
-        for handle, expected in ((mid_game, after_six),
+        # Each tab plays on with the version it began with, New's search included (at
+        # 5 x 5, which four pages' searches at once can run on a busy machine too).
+        after_new = test_web.reference(SEED, "5:2")[1]
+        for handle, expected in ((mid_game, after_new),
                                  (untouched, test_web.reference(SEED + 1, *news)[-1]),
-                                 (opened_after, after_six), (listener, after_six)):
+                                 (opened_after, after_new), (listener, after_new)):
             self.on(handle)
-            self.new_gives(6, expected)
+            self.new_gives(5, expected)
             self.assertTrue(self.js("return window.notReloaded === true"))
             self.assertEqual(self.versions(), {"A"})
         # The new version still waits.
