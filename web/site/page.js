@@ -132,9 +132,10 @@
       shown.sort(([, a], [, b]) => Math.round(a.top) - Math.round(b.top) || a.left - b.left);
       order = shown.map(([node]) => node);
     } else {
+      const tabbed = stops();
       const others = definition.controls.map((c) => controls.get(c.name))
-                         .filter((node) => !stops().includes(node));
-      order = [...others, ...stops().map((stop) => stop.closest('.client > *'))];
+                         .filter((node) => !tabbed.includes(node));
+      order = [...others, ...tabbed.map((stop) => stop.closest('.client > *'))];
     }
     if (order.every((node, k) => client.children[k] === node))
       return;
