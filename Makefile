@@ -14,7 +14,12 @@ MAKEFLAGS += --no-print-directory
 .PHONY: all deps test-deps configure build test test-sanitize test-tsan test-package lint run clean \
 	windows test-windows web serve-web test-web bench-web bench-compare
 
-all: build
+# The game alone, with what building and playing need; a build tree that has the
+# tests configured keeps them.
+all: deps
+	@if [ -f $(BUILD_DIR)/CMakeCache.txt ]; then $(cmake_configure) >/dev/null; \
+	else $(cmake_configure) -DTALLIMO_BUILD_TESTS=OFF -DTALLIMO_BUILD_BENCH=OFF >/dev/null; fi
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo
 
 # What building and playing need; test-deps adds the test suite's tools.
 deps:
@@ -27,8 +32,10 @@ test-deps:
 # again is quick and rebuilds nothing that has not changed.
 cmake_configure = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_TARGET_MESSAGES=OFF
 
+configure_tests = $(cmake_configure) -DTALLIMO_BUILD_TESTS=ON -DTALLIMO_BUILD_BENCH=ON >/dev/null
+
 configure: deps test-deps
-	@$(cmake_configure) -DTALLIMO_BUILD_TESTS=ON -DTALLIMO_BUILD_BENCH=ON >/dev/null
+	@$(configure_tests)
 
 build: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -55,10 +62,10 @@ test-package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 	tests/package/check-package --build $(BUILD_DIR)
 
-# Configures again, so that CMake finds the tools that the lint extra installed.
-lint: configure
-	@scripts/install-deps lint
-	@cmake -S . -B $(BUILD_DIR) >/dev/null
+# The lint tools are installed before CMake configures, so that it finds them.
+lint: deps
+	@scripts/install-deps test lint
+	@$(configure_tests)
 	cmake --build $(BUILD_DIR) --target lint
 
 # The Windows zip and installer, cross-built on Debian; the first run also builds
@@ -115,10 +122,7 @@ bench-compare:
 # Builds only the game itself, so the first start does not wait for the tests.
 # A new folder without the tests, whose tools `make run` does not install; a folder
 # that has them already keeps them, configured again for the BUILD_TYPE asked for.
-run: deps
-	@if [ -f $(BUILD_DIR)/CMakeCache.txt ]; then $(cmake_configure) >/dev/null; \
-	else $(cmake_configure) -DTALLIMO_BUILD_TESTS=OFF -DTALLIMO_BUILD_BENCH=OFF >/dev/null; fi
-	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tallimo
+run: all
 	@$(BUILD_DIR)/src/ui/tallimo
 
 clean:

@@ -13,6 +13,10 @@
 #include "web_search.h"
 #include "window_definition.h"
 
+#ifdef TALLIMO_WEB_TEST
+#include "game_control_probe.h"
+#endif
+
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -173,17 +177,19 @@ constexpr unsigned kMaxWorkers = TALLIMO_WEB_MAX_WORKERS;
 constexpr unsigned kMaxWorkers = 1;
 #endif
 
-// The game control with the events the page routes to it.
+// The game control's door for the page's worker, and its view as the page draws it.
 class TWebGame {
 public:
     // The seed is the clock's milliseconds, which a double holds exactly. The first
     // puzzle is on the board when the page first draws, as in the window. It is
     // searched on this thread alone: a search thread is a worker the browser makes and
     // loads, which would compete with the first board; startThreads makes them after.
-    TWebGame(double seed, unsigned workers) : workers_(std::min(workers, kMaxWorkers))
+    TWebGame(double seed, unsigned workers)
+        : workers_(std::min(workers, kMaxWorkers)),
+          pool_(std::make_shared<TSearchPool>(
+              TSearchPoolSetup{[this] { return wide_ ? workers_ : 1U; }, StartThread})),
+          game_(pool_)
     {
-        game_.pool = std::make_shared<TSearchPool>(
-            TSearchPoolSetup{[this] { return wide_ ? workers_ : 1U; }, StartThread});
         game_.FormCreate(static_cast<std::uint64_t>(seed));
         game_.Run(TCommand::New);
     }
@@ -195,7 +201,7 @@ public:
     void startThreads()
     {
         wide_ = true;
-        game_.pool->StartThreads();
+        pool_->StartThreads();
     }
 
     // A game command by its name; false for any other name, the page's own
@@ -203,81 +209,82 @@ public:
     bool command(const std::string &name)
     {
         const std::optional<TCommand> command = CommandOf(name);
-        if (!command || *command == TCommand::None || IsLocal(*command))
+        if (!command || *command == TCommand::None || IsLocal(*command) || search_)
             return false;
         game_.Run(*command);
         return true;
     }
 
-    void laGridClick(int r, int c)
+    void select(int r, int c)
     {
-        if (r >= 0 && r < kMaxSize && c >= 0 && c < kMaxSize)
-            game_.laGridClick(r, c);
+        if (r >= 0 && r < kMaxSize && c >= 0 && c < kMaxSize && !search_)
+            game_.Select(r, c);
     }
 
-    // Done's verdict while its box is to be shown, or nothing.
-    std::string verdict() const { return game_.verdict ? game_.verdict->Text : ""; }
-
-    void btDoneBoxClosed() { game_.btDoneBoxClosed(); }
+    void messageClosed() { game_.MessageClosed(); }
 
     // New with its fill searched by the page's plain workers (web_search.h): the
     // search's request, which the page's worker hands out and commits, until newEnd.
     // Null where New stays on this worker: then it is made already.
     val newBegin()
     {
-        game_.BeginNew();
-        const std::optional<std::uint64_t> draws =
-            web::MessageChunkDraws(game_.iSize, game_.iNumbers);
+        if (search_)
+            return val::null();
+        TNewFill fill = game_.StartNew();
+        const std::optional<std::uint64_t> draws = web::MessageChunkDraws(fill.size, fill.numbers);
         if (!draws) {
-            game_.pool->Fill(game_.aPuzzle, game_.iNumbers, game_.iSize, game_.random);
-            game_.EndNew();
+            pool_->Fill(fill.aPuzzle, fill.numbers, fill.size, fill.random);
+            game_.FinishNew(fill);
             return val::null();
         }
-        search_.emplace(game_.iSize, game_.iNumbers, game_.random, *draws);
+        search_.emplace(fill.size, fill.numbers, fill.random, *draws);
+        fill_ = fill;
         return search_->Request();
     }
 
-    bool newCommit(const val &record) { return search_->Commit(record); }
+    bool newCommit(const val &record) { return search_ && search_->Commit(record); }
 
     void newEnd()
     {
-        search_->Finish(game_.aPuzzle, game_.random);
+        if (!search_)
+            return;
+        search_->Finish(fill_.aPuzzle, fill_.random);
         search_.reset();
-        game_.EndNew();
+        game_.FinishNew(fill_);
     }
 
-    // Everything the window shows of the game.
-    val state() const
+    // Everything the window shows of the game, by the names the page knows its
+    // controls by; `message` is the box to show, null for none.
+    val view() const
     {
+        const TView view = game_.View();
         val fields = val::array();
-        for (int r = 0; r < kMaxSize; ++r) {
-            for (int c = 0; c < kMaxSize; ++c) {
-                const TShape &shape = game_.board.shGrid[r][c];
-                const TCaption &caption = game_.board.laGrid[r][c];
+        for (const auto &row : view.fields) {
+            for (const TFieldView &shown : row) {
                 val field = val::object();
-                field.set("shapeVisible", shape.Visible);
-                field.set("fill", Text(CssColor(shape.BrushColor)));
-                field.set("captionVisible", caption.Visible);
-                field.set("text", Text(caption.Caption));
-                field.set("color", Text(CssColor(caption.FontColor)));
-                field.set("name", Text(FieldAccessibleName(game_.board, r, c)));
-                field.set("selected", game_.iSelRow == r && game_.iSelCol == c);
+                field.set("shapeVisible", shown.shape.Visible);
+                field.set("fill", Text(CssColor(shown.shape.BrushColor)));
+                field.set("captionVisible", shown.caption.Visible);
+                field.set("text", Text(shown.caption.Caption));
+                field.set("color", Text(CssColor(shown.caption.FontColor)));
+                field.set("name", Text(shown.name));
+                field.set("selected", shown.selected);
                 fields.call<void>("push", field);
             }
         }
         val state = val::object();
         state.set("fields", fields);
-        // By the names of the buttons and check items that show them.
         val enabled = val::object();
         for (const window::TControl &control : window::kControls)
             if (control.kind == window::TKind::Button)
-                enabled.set(Text(control.name), game_.Enabled(control.command));
+                enabled.set(Text(control.name), view.Enabled(control.command));
         state.set("enabled", enabled);
         val checked = val::object();
         for (const window::TMenuItem &item : window::kMenu)
             if (item.checkable)
-                checked.set(Text(item.name), game_.Checked(item.command));
+                checked.set(Text(item.name), view.Checked(item.command));
         state.set("checked", checked);
+        state.set("message", view.message ? Text(*view.message) : val::null());
         return state;
     }
 
@@ -286,11 +293,12 @@ public:
     // fields' sums, row by row over the fields in use.
     val aPuzzle() const
     {
+        const auto state = State(game_);
         val rows = val::array();
-        for (int r = 0; r < game_.iSize; ++r) {
+        for (int r = 0; r < state.iSize; ++r) {
             val row = val::array();
-            for (int c = 0; c < game_.iSize; ++c)
-                row.call<void>("push", game_.aPuzzle[r][c]);
+            for (int c = 0; c < state.iSize; ++c)
+                row.call<void>("push", state.aPuzzle[r][c]);
             rows.call<void>("push", row);
         }
         return rows;
@@ -305,7 +313,7 @@ public:
         double attempts = 0;
         const auto start = std::chrono::steady_clock::now();
         for (int k = 0; k < puzzles; ++k) {
-            attempts += static_cast<double>(game_.pool->Fill(puzzle, numbers, size, random));
+            attempts += static_cast<double>(pool_->Fill(puzzle, numbers, size, random));
             ComputeSums(puzzle, size);
         }
         const std::chrono::duration<double, std::milli> elapsed =
@@ -321,8 +329,11 @@ public:
 private:
     unsigned workers_;  // the search's, as the page asked for them
     bool wide_ = false; // until startThreads, the search stays on this thread
+    std::shared_ptr<TSearchPool> pool_;
     TGameControl game_;
-    std::optional<web::TPlainSearch> search_; // New's, while it searches
+    // New's, from newBegin to newEnd: the search over the walkers and the fill it makes.
+    std::optional<web::TPlainSearch> search_;
+    TNewFill fill_;
 };
 
 } // namespace
@@ -335,10 +346,9 @@ EMSCRIPTEN_BINDINGS(tallimo)
         .function("workers", &TWebGame::workers)
         .function("startThreads", &TWebGame::startThreads)
         .function("command", &TWebGame::command)
-        .function("laGridClick", &TWebGame::laGridClick)
-        .function("verdict", &TWebGame::verdict)
-        .function("btDoneBoxClosed", &TWebGame::btDoneBoxClosed)
-        .function("state", &TWebGame::state)
+        .function("select", &TWebGame::select)
+        .function("messageClosed", &TWebGame::messageClosed)
+        .function("view", &TWebGame::view)
         .function("newBegin", &TWebGame::newBegin)
         .function("newCommit", &TWebGame::newCommit)
         .function("newEnd", &TWebGame::newEnd)

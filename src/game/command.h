@@ -33,14 +33,14 @@ enum class TCommand {
     About,
 };
 
+inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(TCommand::About) + 1;
+
 // In the enum's order; the web page and the tests' scripts name commands by them.
-inline constexpr std::array<std::string_view, 19> kCommandNames = {
+inline constexpr std::array<std::string_view, kCommandCount> kCommandNames = {
     "None",    "New",     "Size4",     "Size5",   "Size6", "Level1",   "Level2",
     "Number1", "Number2", "Number3",   "Number4", "Clear", "ClearAll", "Done",
     "Show",    "Exit",    "Copyright", "Website", "About",
 };
-static_assert(kCommandNames.size() == static_cast<std::size_t>(TCommand::About) + 1,
-              "every command has its name");
 
 constexpr std::string_view CommandName(TCommand command)
 {

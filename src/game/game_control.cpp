@@ -1,12 +1,17 @@
 #include "game_control.h"
 
 #include "check.h"
+#include "field_name.h"
 #include "generator.h"
-#include "search_pool.h"
 
 #include <cassert>
+#include <utility>
 
 namespace tallimo {
+
+TGameControl::TGameControl() : TGameControl(std::make_shared<TSearchPool>(1U)) {}
+
+TGameControl::TGameControl(std::shared_ptr<TSearchPool> pool) : pool(std::move(pool)) {}
 
 void TGameControl::FormCreate(std::uint64_t seed)
 {
@@ -19,142 +24,122 @@ void TGameControl::FormCreate(std::uint64_t seed)
 
 void TGameControl::Run(TCommand command)
 {
+    assert(!IsLocal(command) && command != TCommand::None);
+    if (searching || !Enabled(command))
+        return;
     switch (command) {
-    case TCommand::New:
-        return mPuzzleNewClick();
+    case TCommand::New: {
+        TNewFill fill = StartNew();
+        pool->Fill(fill.aPuzzle, fill.numbers, fill.size, fill.random);
+        return FinishNew(fill);
+    }
     case TCommand::Size4:
-        return mOptionsSize4Click();
     case TCommand::Size5:
-        return mOptionsSize5Click();
     case TCommand::Size6:
-        return mOptionsSize6Click();
+        iNextSize = 4 + static_cast<int>(command) - static_cast<int>(TCommand::Size4);
+        return;
     case TCommand::Level1:
-        return mOptionsLevel1Click();
     case TCommand::Level2:
-        return mOptionsLevel2Click();
+        iNextLevel = 1 + static_cast<int>(command) - static_cast<int>(TCommand::Level1);
+        return;
     case TCommand::Number1:
-        return btNumberClick("1");
     case TCommand::Number2:
-        return btNumberClick("2");
     case TCommand::Number3:
-        return btNumberClick("3");
     case TCommand::Number4:
-        return btNumberClick("4");
+        return WriteNumber(
+            board,
+            std::to_string(1 + static_cast<int>(command) - static_cast<int>(TCommand::Number1)),
+            iSelRow, iSelCol);
     case TCommand::Clear:
-        return btNumberClick("");
+        return WriteNumber(board, "", iSelRow, iSelCol);
     case TCommand::ClearAll:
-        return btClearAllClick();
+        return ClearAll();
     case TCommand::Done:
-        return btDoneClick();
+        return Done();
     case TCommand::Show:
-        return btShowClick();
-    case TCommand::None:
-    case TCommand::Exit:
-    case TCommand::Copyright:
-    case TCommand::Website:
-    case TCommand::About:
+        return Show();
+    default:
         break;
     }
-    assert(!"a control without a command, or the front end's own, reached the game");
 }
 
-bool TGameControl::Enabled(TCommand command) const
+void TGameControl::Select(int r, int c)
 {
-    switch (command) {
-    case TCommand::Done:
-        return commands.Done;
-    case TCommand::ClearAll:
-        return commands.ClearAll;
-    case TCommand::Show:
-        return commands.Show;
-    default:
-        return true;
-    }
+    assert(r >= 0 && r < kMaxSize && c >= 0 && c < kMaxSize);
+    if (!searching)
+        SelectField(board, r, c, iSelRow, iSelCol);
 }
 
-bool TGameControl::Checked(TCommand command) const
+// Done's commands switch only once its box is closed.
+void TGameControl::MessageClosed()
 {
-    switch (command) {
-    case TCommand::Size4:
-        return marks.Size4;
-    case TCommand::Size5:
-        return marks.Size5;
-    case TCommand::Size6:
-        return marks.Size6;
-    case TCommand::Level1:
-        return marks.Level1;
-    case TCommand::Level2:
-        return marks.Level2;
-    default:
-        return false;
-    }
-}
-
-void TGameControl::mPuzzleNewClick()
-{
-    BeginNew();
-    pool->Fill(aPuzzle, iNumbers, iSize, random);
-    EndNew();
+    if (!verdict)
+        return;
+    if (!verdict->Solved)
+        switches.Show = true;
+    switches.Done = false;
+    switches.ClearAll = false;
+    verdict.reset();
 }
 
 // GeneratePuzzle's draws, split at the fill.
-void TGameControl::BeginNew()
+TNewFill TGameControl::StartNew()
 {
+    assert(!searching);
+    searching = true;
     iSize = iNextSize;
     iLevel = iNextLevel;
     iSelRow = -1;
     iSelCol = -1;
     ShowFieldsInUse(board, iSize);
     iNumbers = DrawNumbers(iSize, iLevel, random);
+    return TNewFill{iSize, iNumbers, random, {}};
 }
 
-void TGameControl::EndNew()
+void TGameControl::FinishNew(const TNewFill &fill)
 {
+    assert(searching && fill.size == iSize && fill.numbers == iNumbers);
+    searching = false;
+    aPuzzle = fill.aPuzzle;
+    random = fill.random;
     ComputeSums(aPuzzle, iSize);
     LoadPuzzle(board, aPuzzle, iSize);
-    commands.Done = true;
-    commands.ClearAll = true;
-    commands.Show = false;
+    switches.Done = true;
+    switches.ClearAll = true;
+    switches.Show = false;
 }
 
-void TGameControl::ChooseSize(int size)
+bool TGameControl::Enabled(TCommand command) const
 {
-    marks.Size4 = size == 4;
-    marks.Size5 = size == 5;
-    marks.Size6 = size == 6;
-    iNextSize = size;
+    switch (command) {
+    case TCommand::Done:
+        return switches.Done;
+    case TCommand::ClearAll:
+        return switches.ClearAll;
+    case TCommand::Show:
+        return switches.Show;
+    default:
+        return true;
+    }
 }
 
-void TGameControl::ChooseLevel(int level)
+void TGameControl::ClearAll()
 {
-    marks.Level1 = level == 1;
-    marks.Level2 = level == 2;
-    iNextLevel = level;
-}
-
-// A disabled button ignores clicks; the guards keep the model honest when a caller
-// does not go through a button.
-void TGameControl::btClearAllClick()
-{
-    if (!commands.ClearAll)
-        return;
     ClearWhiteFields(board, iSize);
     iSelRow = -1;
     iSelCol = -1;
 }
 
-void TGameControl::btShowClick()
+void TGameControl::Show()
 {
-    if (!commands.Show)
-        return;
     ShowSolution(board, aPuzzle, iSize);
-    commands.Show = false;
+    switches.Show = false;
 }
 
 // Each puzzle is checked once: a second Done before the box closes counts for none.
-void TGameControl::btDoneClick()
+void TGameControl::Done()
 {
-    if (!commands.Done || verdict)
+    if (verdict)
         return;
     iSelRow = -1;
     iSelCol = -1;
@@ -162,15 +147,26 @@ void TGameControl::btDoneClick()
     verdict = TVerdict{solved, solved ? kSolvedText : kNotSolvedText};
 }
 
-void TGameControl::btDoneBoxClosed()
+TView TGameControl::View() const
 {
-    if (!verdict)
-        return;
-    if (!verdict->Solved)
-        commands.Show = true;
-    commands.Done = false;
-    commands.ClearAll = false;
-    verdict.reset();
+    TView view;
+    for (int r = 0; r < kMaxSize; ++r) {
+        for (int c = 0; c < kMaxSize; ++c) {
+            TFieldView &field = view.fields[r][c];
+            field.shape = board.shGrid[r][c];
+            field.caption = board.laGrid[r][c];
+            field.name = FieldAccessibleName(board, r, c);
+            field.selected = r == iSelRow && c == iSelCol;
+        }
+    }
+    for (std::size_t k = 0; k < kCommandCount; ++k)
+        view.enabled[k] = Enabled(static_cast<TCommand>(k));
+    // The option items' marks follow the settings they choose, one of each group.
+    view.checked[static_cast<std::size_t>(TCommand::Size4) + iNextSize - 4] = true;
+    view.checked[static_cast<std::size_t>(TCommand::Level1) + iNextLevel - 1] = true;
+    if (verdict)
+        view.message = verdict->Text;
+    return view;
 }
 
 } // namespace tallimo

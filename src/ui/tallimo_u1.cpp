@@ -88,7 +88,10 @@ QPlainTextEdit *CreateMemo(QWidget *client, const QString &name, const QString &
 TfTallimo::TfTallimo(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint)
+                              Qt::WindowCloseButtonHint),
+      // As many search workers as the CPUs this process may use, which only the
+      // system can say; the first New already asks.
+      game_(std::make_shared<TSearchPool>(TSearchPoolSetup{UsableCpus, StartThread}))
 {
     InstallAccessibleInterfaces();
     setObjectName(View(window::kName));
@@ -106,9 +109,6 @@ TfTallimo::TfTallimo(QWidget *parent)
 
     PlaceOnScreen();
 
-    // As many search workers as the CPUs this process may use, which only the
-    // system can say; the first New already asks.
-    game_.pool = std::make_shared<TSearchPool>(TSearchPoolSetup{UsableCpus, StartThread});
     FormCreate();
 }
 
@@ -192,7 +192,7 @@ void TfTallimo::CreateBoard(QWidget *client)
             caption->setFont(captionFont);
             caption->setAlignment(captionAlignment);
             caption->setText(View(window::kCaptionText));
-            connect(caption, &TFieldCaption::clicked, this, [this, r, c] { laGridClick(r, c); });
+            connect(caption, &TFieldCaption::clicked, this, [this, r, c] { Select(r, c); });
             laGrid[r][c] = caption;
         }
     }
@@ -303,11 +303,13 @@ void TfTallimo::Run(TCommand command)
         return;
     }
     game_.Run(command);
-    if (game_.verdict) {
-        showMessage(kTitle, QString::fromStdString(game_.verdict->Text));
-        game_.btDoneBoxClosed();
-    }
-    ShowState();
+    ShowView();
+}
+
+void TfTallimo::Select(int r, int c)
+{
+    game_.Select(r, c);
+    ShowView();
 }
 
 void TfTallimo::RunLocal(TCommand command)
@@ -331,33 +333,25 @@ void TfTallimo::RunLocal(TCommand command)
     }
 }
 
-void TfTallimo::laGridClick(int r, int c)
-{
-    game_.laGridClick(r, c);
-    ShowState();
-}
-
 void TfTallimo::ShowInformation(const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, this);
     box.exec();
 }
 
-void TfTallimo::ShowBoard()
+void TfTallimo::ShowBoard(const TView &view)
 {
-    const TBoard &board = game_.board;
     bool shownChanged = false;
     for (int r = 0; r < kMaxSize; ++r) {
         for (int c = 0; c < kMaxSize; ++c) {
-            const TShape &shape = board.shGrid[r][c];
-            const TCaption &caption = board.laGrid[r][c];
-            shGrid[r][c]->setVisible(shape.Visible);
-            shGrid[r][c]->setBrushColor(shape.BrushColor);
-            shownChanged = shownChanged || laGrid[r][c]->isHidden() == caption.Visible;
-            laGrid[r][c]->setVisible(caption.Visible);
-            laGrid[r][c]->setCaption(QString::fromStdString(caption.Caption));
-            laGrid[r][c]->setFontColor(caption.FontColor);
-            const QString name = QString::fromStdString(FieldAccessibleName(board, r, c));
+            const TFieldView &field = view.fields[r][c];
+            shGrid[r][c]->setVisible(field.shape.Visible);
+            shGrid[r][c]->setBrushColor(field.shape.BrushColor);
+            shownChanged = shownChanged || laGrid[r][c]->isHidden() == field.caption.Visible;
+            laGrid[r][c]->setVisible(field.caption.Visible);
+            laGrid[r][c]->setCaption(QString::fromStdString(field.caption.Caption));
+            laGrid[r][c]->setFontColor(field.caption.FontColor);
+            const QString name = QString::fromStdString(field.name);
             if (laGrid[r][c]->accessibleName() != name)
                 laGrid[r][c]->setAccessibleName(name);
         }
@@ -370,14 +364,21 @@ void TfTallimo::ShowBoard()
     }
 }
 
-// Everything the model says, after any event: at 36 fields this costs nothing, and
-// no command can forget a part.
-void TfTallimo::ShowState()
+// Everything the game shows, after any input: at 36 fields this costs nothing, and
+// no command can forget a part. A box the view asks for is shown over it, and the
+// view once the box is closed follows.
+void TfTallimo::ShowView()
 {
-    ShowBoard();
+    const TView view = game_.View();
+    ShowBoard(view);
     for (const auto &[command, button] : buttons_)
-        button->setEnabled(game_.Enabled(command));
+        button->setEnabled(view.Enabled(command));
     for (const auto &[command, item] : items_)
         if (item->isCheckable())
-            item->setChecked(game_.Checked(command));
+            item->setChecked(view.Checked(command));
+    if (view.message) {
+        showMessage(kTitle, QString::fromStdString(*view.message));
+        game_.MessageClosed();
+        ShowView();
+    }
 }

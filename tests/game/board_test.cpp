@@ -12,16 +12,16 @@ namespace {
 TEST(LoadPuzzle, PaintsSumsOnBlackAndEmptiesWhite)
 {
     TGameControl game = ExampleGame();
-    EXPECT_EQ(Describe(game.board, 4), "W W B B / B B W W / W W B B / B B W W");
+    EXPECT_EQ(Describe(State(game).board, 4), "W W B B / B B W W / W W B B / B B W W");
     const std::vector<std::string> sums = {"5", "3", "6", "7", "7", "6", "3", "5"};
     std::vector<std::string> shown;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-            const TCaption &caption = game.board.laGrid[r][c];
-            if (game.board.shGrid[r][c].BrushColor == clBlack) {
+            const TCaption &caption = State(game).board.laGrid[r][c];
+            if (State(game).board.shGrid[r][c].BrushColor == clBlack) {
                 shown.push_back(caption.Caption);
                 EXPECT_EQ(caption.FontColor, clWhite);
-                EXPECT_EQ(game.aPuzzle[r][c], std::stoi(caption.Caption));
+                EXPECT_EQ(State(game).aPuzzle[r][c], std::stoi(caption.Caption));
             } else {
                 EXPECT_EQ(caption.FontColor, clBlack);
             }
@@ -29,8 +29,8 @@ TEST(LoadPuzzle, PaintsSumsOnBlackAndEmptiesWhite)
     }
     EXPECT_EQ(shown, sums);
     // The untouched rest of the board keeps the definition's look.
-    EXPECT_EQ(game.board.shGrid[5][5].BrushColor, clWhite);
-    EXPECT_EQ(game.board.laGrid[5][5].Caption, "1");
+    EXPECT_EQ(State(game).board.shGrid[5][5].BrushColor, clWhite);
+    EXPECT_EQ(State(game).board.laGrid[5][5].Caption, "1");
 }
 
 TEST(LoadPuzzle, ShowsZeroSum)
@@ -73,6 +73,10 @@ const FieldCase kFieldCases[] = {
     {"number above N is written", "c 1 2 n 4", "W W B B / B B L4 W / W W B B / B B W W", 1, 2},
     {"clear all empties and forgets", "c 0 0 n 1 c 0 1 n 2 c 2 0 a",
      "W W B B / B B W W / W W B B / B B W W", -1, -1},
+    {"clear all reaches the last row", "c 3 2 n 1 c 3 3 n 2 a",
+     "W W B B / B B W W / W W B B / B B W W", -1, -1},
+    {"clear empties only its field", "c 0 0 n 1 c 3 3 n 2 c 3 3 x",
+     "L1 W B B / B B W W / W W B B / B B W W", 3, 3},
     {"done forgets selection, red stays", "c 0 0 d", "R W B B / B B W W / W W B B / B B W W", -1,
      -1},
     {"after done two red fields", "c 0 0 d c 0 1", "R R B B / B B W W / W W B B / B B W W", 0, 1},
@@ -101,15 +105,16 @@ TEST_P(FieldEvents, LeaveTheExpectedBoard)
     const FieldCase &t = GetParam();
     TGameControl game = ExampleGame();
     Play(game, t.events);
-    EXPECT_EQ(Describe(game.board, 4), t.board) << t.events;
-    EXPECT_EQ(game.iSelRow, t.selRow) << t.events;
-    EXPECT_EQ(game.iSelCol, t.selCol) << t.events;
+    const auto state = State(game);
+    EXPECT_EQ(Describe(state.board, 4), t.board) << t.events;
+    EXPECT_EQ(state.iSelRow, t.selRow) << t.events;
+    EXPECT_EQ(state.iSelCol, t.selCol) << t.events;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-            const bool black = game.board.shGrid[r][c].BrushColor == clBlack;
-            EXPECT_EQ(game.board.laGrid[r][c].FontColor, black ? clWhite : clBlack);
+            const bool black = state.board.shGrid[r][c].BrushColor == clBlack;
+            EXPECT_EQ(state.board.laGrid[r][c].FontColor, black ? clWhite : clBlack);
             if (black) {
-                EXPECT_EQ(game.board.laGrid[r][c].Caption, std::to_string(game.aPuzzle[r][c]));
+                EXPECT_EQ(state.board.laGrid[r][c].Caption, std::to_string(state.aPuzzle[r][c]));
             }
         }
     }

@@ -18,6 +18,9 @@ const std::vector<std::vector<int>> kColumnRepeat = {
     {1, 2, 0, 0}, {0, 0, 1, 2}, {1, 2, 0, 0}, {0, 0, 1, 2}};
 const std::vector<std::vector<int>> kExample = {
     {1, 2, 0, 0}, {0, 0, 1, 2}, {2, 1, 0, 0}, {0, 0, 2, 1}};
+// No black field is beside (0,0): no sum sees what it holds.
+const std::vector<std::vector<int>> kUnseenCorner = {
+    {1, 2, 0, 0}, {2, 1, 0, 0}, {0, 0, 1, 2}, {0, 0, 2, 1}};
 const std::vector<std::vector<int>> kRowRepeat = {
     {1, 1, 0, 0}, {0, 0, 2, 2}, {2, 2, 0, 0}, {0, 0, 1, 1}};
 
@@ -34,6 +37,10 @@ const CheckCase kCheckCases[] = {
     {"other valid filling", kSolution, {"1", "2", "2", "1", "2", "1", "1", "2"}, true},
     {"one field empty", kSolution, {"1", "2", "2", "1", "1", "2", "2", ""}, false},
     {"number above N", kSolution, {"1", "2", "2", "1", "1", "2", "2", "3"}, false},
+    {"number above N that no sum sees",
+     kUnseenCorner,
+     {"3", "2", "2", "1", "1", "2", "2", "1"},
+     false},
     {"zero is no number", kSolution, {"1", "2", "2", "1", "1", "2", "2", "0"}, false},
     {"distinct numbers, wrong sums", kExample, {"2", "1", "2", "1", "1", "2", "1", "2"}, false},
     {"repeat in a column, sums right",

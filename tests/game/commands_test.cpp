@@ -65,7 +65,7 @@ void RunScript(TGameControl &game, const std::string &script)
     std::string event;
     while (in >> event) {
         if (event == "closed") {
-            game.btDoneBoxClosed();
+            game.MessageClosed();
         } else if (event == "solve") {
             FillWithSolution(game);
         } else {
@@ -85,20 +85,20 @@ void Append(std::string &names, TCommand command)
 
 // The bound commands that are disabled, and those that are checked, in the
 // definition's order.
-std::string Disabled(const TGameControl &game)
+std::string Disabled(const TView &view)
 {
     std::string out;
     for (const TBound &entry : BoundEntries())
-        if (!game.Enabled(entry.command))
+        if (!view.Enabled(entry.command))
             Append(out, entry.command);
     return out;
 }
 
-std::string Checked(const TGameControl &game)
+std::string Checked(const TView &view)
 {
     std::string out;
     for (const TBound &entry : BoundEntries()) {
-        if (!game.Checked(entry.command))
+        if (!view.Checked(entry.command))
             continue;
         EXPECT_TRUE(entry.checkable) << entry.name << " shows no check mark";
         Append(out, entry.command);
@@ -143,12 +143,12 @@ TEST_P(Script, EnablesAndChecksTheCommands)
     game.FormCreate(12345);
     game.Run(TCommand::New);
     RunScript(game, t.script);
-    EXPECT_EQ(Disabled(game), t.disabled) << t.script;
-    EXPECT_EQ(Checked(game), t.checked) << t.script;
-    EXPECT_EQ(game.iNextSize, t.nextSize) << t.script;
-    EXPECT_EQ(game.iNextLevel, t.nextLevel) << t.script;
-    EXPECT_EQ(game.iSize, t.size) << t.script;
-    EXPECT_EQ(game.iLevel, t.level) << t.script;
+    EXPECT_EQ(Disabled(game.View()), t.disabled) << t.script;
+    EXPECT_EQ(Checked(game.View()), t.checked) << t.script;
+    EXPECT_EQ(State(game).iNextSize, t.nextSize) << t.script;
+    EXPECT_EQ(State(game).iNextLevel, t.nextLevel) << t.script;
+    EXPECT_EQ(State(game).iSize, t.size) << t.script;
+    EXPECT_EQ(State(game).iLevel, t.level) << t.script;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Script, testing::ValuesIn(kScriptCases),
@@ -162,29 +162,36 @@ INSTANTIATE_TEST_SUITE_P(Commands, Script, testing::ValuesIn(kScriptCases),
 TEST(Commands, RunWritesAndGuards)
 {
     TGameControl game = ExampleGame();
-    const auto caption = [&game] { return game.board.laGrid[0][0].Caption; };
+    const auto caption = [&game] { return State(game).board.laGrid[0][0].Caption; };
     const std::pair<TCommand, const char *> writes[] = {{TCommand::Number1, "1"},
                                                         {TCommand::Number2, "2"},
                                                         {TCommand::Number3, "3"},
                                                         {TCommand::Number4, "4"},
                                                         {TCommand::Clear, ""}};
     for (const auto &[command, text] : writes) {
-        game.laGridClick(0, 0);
+        game.Select(0, 0);
         game.Run(command);
         EXPECT_EQ(caption(), text) << CommandName(command);
     }
 
-    game.laGridClick(0, 0);
+    game.Select(0, 0);
     game.Run(TCommand::Number2);
-    game.commands = {false, false, false};
-    game.Run(TCommand::ClearAll);
-    game.Run(TCommand::Show);
-    game.Run(TCommand::Done);
-    EXPECT_EQ(caption(), "2");
-    EXPECT_FALSE(game.verdict);
-    game.commands = {true, true, false};
     game.Run(TCommand::ClearAll);
     EXPECT_EQ(caption(), "");
+
+    // Show is off until a Done says "Sorry."; Done and Clear all are off after it.
+    game.Select(0, 0);
+    game.Run(TCommand::Number2);
+    game.Run(TCommand::Show);
+    EXPECT_EQ(caption(), "2");
+    game.Run(TCommand::Done);
+    game.MessageClosed();
+    game.Run(TCommand::ClearAll);
+    game.Run(TCommand::Done);
+    EXPECT_EQ(caption(), "2");
+    EXPECT_FALSE(game.View().message);
+    game.Run(TCommand::Show);
+    EXPECT_EQ(caption(), "1");
 }
 
 } // namespace

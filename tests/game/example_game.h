@@ -1,6 +1,8 @@
 #pragma once
 
+#include "command.h"
 #include "game_control.h"
+#include "game_control_probe.h"
 #include "test_boards.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +14,25 @@
 inline tallimo::TGameControl ExampleGame()
 {
     tallimo::TGameControl game;
-    game.iSize = 4;
-    game.iNumbers = 2;
-    game.aPuzzle = PuzzleFromRows({{1, 2, 0, 0}, {0, 0, 1, 2}, {2, 1, 0, 0}, {0, 0, 2, 1}});
-    tallimo::LoadPuzzle(game.board, game.aPuzzle, game.iSize);
-    game.commands = {true, true, false};
+    tallimo::TGameControlProbe::Load(
+        game, 4, 2, PuzzleFromRows({{1, 2, 0, 0}, {0, 0, 1, 2}, {2, 1, 0, 0}, {0, 0, 2, 1}}));
     return game;
+}
+
+inline tallimo::TCommand NumberCommand(int digit)
+{
+    return static_cast<tallimo::TCommand>(static_cast<int>(tallimo::TCommand::Number1) + digit - 1);
 }
 
 // Writes the generated solution through clicks and number buttons.
 inline void FillWithSolution(tallimo::TGameControl &game)
 {
-    for (int r = 0; r < game.iSize; ++r)
-        for (int c = 0; c < game.iSize; ++c)
-            if (game.board.shGrid[r][c].BrushColor != tallimo::clBlack) {
-                game.laGridClick(r, c);
-                game.btNumberClick(std::to_string(game.aPuzzle[r][c]));
+    const auto state = tallimo::State(game);
+    for (int r = 0; r < state.iSize; ++r)
+        for (int c = 0; c < state.iSize; ++c)
+            if (state.board.shGrid[r][c].BrushColor != tallimo::clBlack) {
+                game.Select(r, c);
+                game.Run(NumberCommand(state.aPuzzle[r][c]));
             }
 }
 
@@ -35,26 +40,27 @@ inline void FillWithSolution(tallimo::TGameControl &game)
 // "a" Clear all, "d" Done (box closed at once), "s" Show.
 inline void Play(tallimo::TGameControl &game, const std::string &events)
 {
+    using tallimo::TCommand;
     std::istringstream in(events);
     std::string event;
     while (in >> event) {
         if (event == "c") {
             int r = 0, c = 0;
             in >> r >> c;
-            game.laGridClick(r, c);
+            game.Select(r, c);
         } else if (event == "n") {
-            std::string digit;
+            int digit = 0;
             in >> digit;
-            game.btNumberClick(digit);
+            game.Run(NumberCommand(digit));
         } else if (event == "x") {
-            game.btNumberClick("");
+            game.Run(TCommand::Clear);
         } else if (event == "a") {
-            game.btClearAllClick();
+            game.Run(TCommand::ClearAll);
         } else if (event == "d") {
-            game.btDoneClick();
-            game.btDoneBoxClosed();
+            game.Run(TCommand::Done);
+            game.MessageClosed();
         } else if (event == "s") {
-            game.btShowClick();
+            game.Run(TCommand::Show);
         } else {
             FAIL() << "unknown event " << event;
         }

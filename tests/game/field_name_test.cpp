@@ -45,7 +45,7 @@ TEST_P(FieldNames, SayPlaceAndContent)
     const NameCase &t = GetParam();
     TGameControl game = ExampleGame();
     Play(game, t.events);
-    EXPECT_EQ(FieldAccessibleName(game.board, t.r, t.c), t.expected) << t.events;
+    EXPECT_EQ(FieldAccessibleName(State(game).board, t.r, t.c), t.expected) << t.events;
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, FieldNames, testing::ValuesIn(kNameCases),

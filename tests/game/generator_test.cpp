@@ -44,26 +44,39 @@ TEST(GeneratePuzzle, FollowsScriptedDrawsExactly)
     EXPECT_EQ(random.Bounds(), bounds);
 }
 
+// N's range for each size and level, as the levels are defined.
+struct TRangeCase {
+    int size, level, low, high;
+};
+const TRangeCase kRanges[] = {{4, 1, 2, 2}, {4, 2, 3, 3}, {5, 1, 2, 3},
+                              {5, 2, 3, 4}, {6, 1, 2, 3}, {6, 2, 3, 4}};
+
+TRangeCase RangeOf(int size, int level)
+{
+    for (const TRangeCase &t : kRanges)
+        if (t.size == size && t.level == level)
+            return t;
+    ADD_FAILURE() << "no range for " << size << "/" << level;
+    return {};
+}
+
 TEST(GeneratePuzzle, DrawsNOnceOverItsRange)
 {
-    struct Case {
-        int size, level, draw, expected;
-    };
-    for (const Case &t : {Case{4, 1, 0, 2}, Case{4, 2, 0, 3}, Case{5, 1, 1, 3}, Case{5, 2, 0, 3},
-                          Case{6, 1, 0, 2}, Case{6, 2, 1, 4}}) {
-        // A cyclic shift per row succeeds in one attempt without redraws.
-        TPuzzle scratch{};
-        std::int32_t numbers = 0;
-        const TNumberRange range = NumberRange(t.size, t.level);
-        std::vector<int> script = {t.draw};
-        for (int r = 0; r < t.size; ++r)
-            for (int n = 0; n < t.expected; ++n)
-                script.push_back((r + n) % t.size);
-        TScriptedRandom random(script);
-        GeneratePuzzle(scratch, numbers, t.size, t.level, random);
-        EXPECT_EQ(numbers, t.expected) << t.size << "/" << t.level;
-        EXPECT_EQ(random.Used(), random.Size());
-        EXPECT_EQ(random.Bounds().front(), range.high - range.low + 1);
+    for (const TRangeCase &t : kRanges) {
+        for (const int expected : {t.low, t.high}) {
+            // A cyclic shift per row succeeds in one attempt without redraws.
+            TPuzzle scratch{};
+            std::int32_t numbers = 0;
+            std::vector<int> script = {expected - t.low};
+            for (int r = 0; r < t.size; ++r)
+                for (int n = 0; n < expected; ++n)
+                    script.push_back((r + n) % t.size);
+            TScriptedRandom random(script);
+            GeneratePuzzle(scratch, numbers, t.size, t.level, random);
+            EXPECT_EQ(numbers, expected) << t.size << "/" << t.level;
+            EXPECT_EQ(random.Used(), random.Size());
+            EXPECT_EQ(random.Bounds().front(), t.high - t.low + 1);
+        }
     }
 }
 
@@ -100,7 +113,7 @@ TEST(ComputeSums, CornerWithOnlyBlackNeighboursKeepsZero)
 void ExpectValidPuzzle(const TPuzzle &generated, std::int32_t numbers, int size, int level,
                        const std::string &where)
 {
-    const TNumberRange range = NumberRange(size, level);
+    const TRangeCase range = RangeOf(size, level);
     ASSERT_GE(numbers, range.low) << where;
     ASSERT_LE(numbers, range.high) << where;
 
@@ -159,7 +172,7 @@ TEST_P(GeneratedPuzzles, ObeyTheRulesForManySeeds)
                           std::to_string(size) + "/" + std::to_string(level) + " seed " +
                               std::to_string(seed));
     }
-    const TNumberRange range = NumberRange(size, level);
+    const TRangeCase range = RangeOf(size, level);
     EXPECT_EQ(*numbersSeen.begin(), range.low);
     EXPECT_EQ(*numbersSeen.rbegin(), range.high);
 }

@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "field_name.h"
+#include "game_control_probe.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -75,13 +76,13 @@ private:
     {
         FindControl<QAction>(window.get(), QStringLiteral("mOptionsSize%1").arg(size))->trigger();
         FindControl<QAction>(window.get(), QStringLiteral("mOptionsLevel%1").arg(level))->trigger();
-        window->game().random.Seed(seed);
+        TGameControlProbe::Seed(window->game(), seed);
         FindControl<QAction>(window.get(), QStringLiteral("mPuzzleNew"))->trigger();
     }
     // The first white field in row order.
     QPoint firstWhite() const
     {
-        const TGameControl &game = window->game();
+        const auto game = State(window->game());
         for (int r = 0; r < game.iSize; ++r)
             for (int c = 0; c < game.iSize; ++c)
                 if (game.board.shGrid[r][c].BrushColor != clBlack)
@@ -90,7 +91,7 @@ private:
     }
     void compareAllNames() const
     {
-        const TGameControl &game = window->game();
+        const auto game = State(window->game());
         for (int r = 0; r < game.iSize; ++r)
             for (int c = 0; c < game.iSize; ++c)
                 QCOMPARE(nameOf(r, c),
@@ -127,7 +128,7 @@ void TAccessibilityTest::newPuzzleNamesEveryField()
     QFETCH(int, size);
     QFETCH(int, level);
     newPuzzle(7, size, level);
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     int black = 0;
     for (int r = 0; r < size; ++r) {
         for (int c = 0; c < size; ++c) {
@@ -192,7 +193,7 @@ void TAccessibilityTest::redFieldAfterDoneStillReadsSelected()
     click(field.y(), field.x());
     press("btDone");
     // Still red, as the player sees it, though no number reaches it now.
-    QCOMPARE(window->game().iSelRow, -1);
+    QCOMPARE(State(window->game()).iSelRow, -1);
     QCOMPARE(nameOf(field.y(), field.x()), place + QStringLiteral("selected, 1"));
     press("bt4");
     QCOMPARE(nameOf(field.y(), field.x()), place + QStringLiteral("selected, 1"));
@@ -205,7 +206,7 @@ void TAccessibilityTest::showReadsTheSolution()
     newPuzzle(3, 6, 2);
     press("btDone");
     press("btShow");
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c < 6; ++c) {
             const QString place = Place(r, c);
@@ -250,7 +251,7 @@ void TAccessibilityTest::captionTextLiesWhereItIsDrawn()
     // A black field's sum, two digits where the puzzle has one.
     int row = -1;
     int col = -1;
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 6; ++c)
             if (game.board.shGrid[r][c].BrushColor == clBlack &&

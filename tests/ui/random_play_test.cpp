@@ -53,7 +53,7 @@ QString GridName(const char *prefix, int r, int c)
     return QLatin1String(prefix) + QString::number(r) + QString::number(c);
 }
 
-bool InUse(const TGameControl &game, int r, int c)
+template <class TGame> bool InUse(const TGame &game, int r, int c)
 {
     return r < game.iSize && c < game.iSize;
 }
@@ -86,7 +86,7 @@ private:
     };
     // What the test knows independently of the window, from the events it made.
     struct TExpected {
-        TCommands commands;
+        TSwitchesShown commands;
         TPuzzle blackSums{};
         std::array<std::array<bool, kMaxSize>, kMaxSize> black{};
     };
@@ -105,7 +105,7 @@ private:
     void RecordNew();
     void WriteSolution(int budget);
 
-    void CheckNoChange(const TGameControl &before, const QString &what);
+    void CheckNoChange(const TGameCopy &before, const QString &what);
     void CheckState();
     void CheckFields();
     void CheckWidgets();
@@ -208,7 +208,7 @@ void TRandomPlayTest::RunSequence(std::uint64_t seed)
 {
     currentSeed = seed;
     draw.Seed(~seed);
-    window->game().random.Seed(seed);
+    TGameControlProbe::Seed(window->game(), seed);
     events.clear();
     boxes.clear();
     const int budget = 1 + draw.Draw(kMaxEvents);
@@ -270,7 +270,7 @@ void TRandomPlayTest::Fail(const QString &why)
 
 void TRandomPlayTest::ClickField(int r, int c, int dx, int dy)
 {
-    const TGameControl before = window->game();
+    const TGameCopy before = CopyOf(window->game());
     const QPoint point(kFieldLeft + kPitch * c + dx, kFieldTop + kPitch * r + dy);
     QWidget *client = window->centralWidget();
     QWidget *target = client->childAt(point);
@@ -290,7 +290,7 @@ void TRandomPlayTest::ClickField(int r, int c, int dx, int dy)
     if (!onCaption || fill == clBlack) {
         CheckNoChange(before, QStringLiteral("a click off any white caption"));
     } else {
-        const TGameControl &game = window->game();
+        const auto game = State(window->game());
         const bool nowRed = game.board.shGrid[r][c].BrushColor == clRed;
         if (fill == clRed && (nowRed || game.iSelRow != -1))
             Fail(QStringLiteral("a click on a red field did not unselect it"));
@@ -313,7 +313,7 @@ void TRandomPlayTest::ClickField(int r, int c, int dx, int dy)
 
 void TRandomPlayTest::ClickButton(QPushButton *button)
 {
-    const TGameControl before = window->game();
+    const TGameCopy before = CopyOf(window->game());
     const bool enabled = button->isEnabled();
     const qsizetype boxesBefore = boxes.size();
     QWidget *client = window->centralWidget();
@@ -327,7 +327,7 @@ void TRandomPlayTest::ClickButton(QPushButton *button)
     }
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(client, point));
 
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     const bool isNumber =
         std::find(numberButtons.begin(), numberButtons.end(), button) != numberButtons.end();
     const bool selectedRed =
@@ -338,11 +338,11 @@ void TRandomPlayTest::ClickButton(QPushButton *button)
     } else if (isNumber) {
         const std::string text =
             button == numberButtons[4] ? std::string() : button->text().toStdString();
-        TGameControl want = before;
+        TGameCopy want = before;
         want.board.laGrid[before.iSelRow][before.iSelCol].Caption = text;
         want.board.shGrid[before.iSelRow][before.iSelCol].BrushColor =
             text.empty() ? clWhite : clLime;
-        if (!SameState(want, game))
+        if (!SameState(want, CopyOf(window->game())))
             Fail(QStringLiteral("%1 did not write just the selected field")
                      .arg(button->objectName()));
     } else if (!enabled) {
@@ -372,11 +372,11 @@ void TRandomPlayTest::ClickButton(QPushButton *button)
             Fail(QStringLiteral("Done rejected the generated solution"));
         expected.commands = {false, false, !solved};
         // Done forgets the selection but repaints nothing.
-        TGameControl want = before;
+        TGameCopy want = before;
         want.iSelRow = -1;
         want.iSelCol = -1;
         want.commands = expected.commands;
-        if (!SameState(want, game))
+        if (!SameState(want, CopyOf(window->game())))
             Fail(QStringLiteral("Done changed more than the selection and the commands"));
     } else if (button == btShow) {
         expected.commands.Show = false;
@@ -400,7 +400,7 @@ void TRandomPlayTest::ClickButton(QPushButton *button)
 
 void TRandomPlayTest::Trigger(QAction *item, bool check)
 {
-    const TGameControl before = window->game();
+    const TGameCopy before = CopyOf(window->game());
     const qsizetype boxesBefore = boxes.size();
     Log(item->objectName());
     item->trigger();
@@ -415,26 +415,26 @@ void TRandomPlayTest::Trigger(QAction *item, bool check)
 
 void TRandomPlayTest::ChooseSize(int size)
 {
-    const TGameControl before = window->game();
+    const TGameCopy before = CopyOf(window->game());
     Trigger(sizeItems[size - 4]);
-    TGameControl want = before;
+    TGameCopy want = before;
     want.iNextSize = size;
     want.marks.Size4 = size == 4;
     want.marks.Size5 = size == 5;
     want.marks.Size6 = size == 6;
-    if (!SameState(want, window->game()))
+    if (!SameState(want, CopyOf(window->game())))
         Fail(QStringLiteral("the size item changed more than the next size"));
 }
 
 void TRandomPlayTest::ChooseLevel(int level)
 {
-    const TGameControl before = window->game();
+    const TGameCopy before = CopyOf(window->game());
     Trigger(levelItems[level - 1]);
-    TGameControl want = before;
+    TGameCopy want = before;
     want.iNextLevel = level;
     want.marks.Level1 = level == 1;
     want.marks.Level2 = level == 2;
-    if (!SameState(want, window->game()))
+    if (!SameState(want, CopyOf(window->game())))
         Fail(QStringLiteral("the level item changed more than the next level"));
 }
 
@@ -443,11 +443,12 @@ void TRandomPlayTest::NewPuzzle()
     // A 6 x 6 Level 2 puzzle takes most of a second on one core, and longer still under
     // the sanitizers: one New in 250 of them goes ahead, the others play Level 1
     // instead, through the menu like a player.
-    if (window->game().iNextSize == 6 && window->game().iNextLevel == 2 && draw.Draw(250) != 0)
+    if (State(window->game()).iNextSize == 6 && State(window->game()).iNextLevel == 2 &&
+        draw.Draw(250) != 0)
         ChooseLevel(1);
-    const TGameControl before = window->game();
+    const TGameCopy before = CopyOf(window->game());
     Trigger(newItem, false);
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     events.back() += QStringLiteral(": %1 x %1, level %2, N = %3")
                          .arg(game.iSize)
                          .arg(game.iLevel)
@@ -469,7 +470,7 @@ void TRandomPlayTest::NewPuzzle()
 // What stays fixed until the next New: the black fields and their sums.
 void TRandomPlayTest::RecordNew()
 {
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     expected.commands = {true, true, false};
     for (int r = 0; r < kMaxSize; ++r) {
         for (int c = 0; c < kMaxSize; ++c) {
@@ -484,9 +485,9 @@ void TRandomPlayTest::RecordNew()
 // sequence's budget goes.
 void TRandomPlayTest::WriteSolution(int budget)
 {
-    for (int r = 0; r < window->game().iSize; ++r) {
-        for (int c = 0; c < window->game().iSize; ++c) {
-            const TGameControl &game = window->game();
+    for (int r = 0; r < State(window->game()).iSize; ++r) {
+        for (int c = 0; c < State(window->game()).iSize; ++c) {
+            const auto game = State(window->game());
             if (game.board.shGrid[r][c].BrushColor == clBlack ||
                 game.board.laGrid[r][c].Caption == std::to_string(game.aPuzzle[r][c]))
                 continue;
@@ -504,15 +505,15 @@ void TRandomPlayTest::WriteSolution(int budget)
     }
 }
 
-void TRandomPlayTest::CheckNoChange(const TGameControl &before, const QString &what)
+void TRandomPlayTest::CheckNoChange(const TGameCopy &before, const QString &what)
 {
-    if (!SameState(before, window->game()))
+    if (!SameState(before, CopyOf(window->game())))
         Fail(what + QStringLiteral(" changed the game"));
 }
 
 void TRandomPlayTest::CheckState()
 {
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     if (game.iSize < 4 || game.iSize > 6 || game.iLevel < 1 || game.iLevel > 2)
         Fail(QStringLiteral("size %1, level %2").arg(game.iSize).arg(game.iLevel));
     // Level 1 plays N = 2 (and 3 from 5 x 5 up), Level 2 N = 3 (and 4).
@@ -524,14 +525,15 @@ void TRandomPlayTest::CheckState()
                  .arg(game.iSize)
                  .arg(game.iLevel));
 
-    const TOptionMarks &marks = game.marks;
+    const TGameCopy shown = CopyOf(window->game());
+    const TMarksShown &marks = shown.marks;
     if (marks.Size4 + marks.Size5 + marks.Size6 != 1 || marks.Level1 + marks.Level2 != 1 ||
         (game.iNextSize == 4) != marks.Size4 || (game.iNextSize == 5) != marks.Size5 ||
         (game.iNextSize == 6) != marks.Size6 || (game.iNextLevel == 1) != marks.Level1 ||
         (game.iNextLevel == 2) != marks.Level2)
         Fail(QStringLiteral("the option marks do not match the next size and level"));
 
-    const TCommands &commands = game.commands;
+    const TSwitchesShown &commands = shown.commands;
     if (commands.Done != expected.commands.Done ||
         commands.ClearAll != expected.commands.ClearAll || commands.Show != expected.commands.Show)
         Fail(QStringLiteral("commands Done %1, Clear all %2, Show %3; expected %4 %5 %6")
@@ -556,7 +558,7 @@ void TRandomPlayTest::CheckState()
 
 void TRandomPlayTest::CheckFields()
 {
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     const auto isSelected = [&](int r, int c) { return r == game.iSelRow && c == game.iSelCol; };
     int staleReds = 0;
     std::array<int, kMaxSize> whiteInRow{};
@@ -617,7 +619,7 @@ void TRandomPlayTest::CheckFields()
 
 void TRandomPlayTest::CheckWidgets()
 {
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     for (int r = 0; r < kMaxSize; ++r) {
         for (int c = 0; c < kMaxSize; ++c) {
             const TShape &shape = game.board.shGrid[r][c];
@@ -635,12 +637,13 @@ void TRandomPlayTest::CheckWidgets()
                 Fail(QStringLiteral("the window shows another text colour") + where());
         }
     }
-    if (btDone->isEnabled() != game.commands.Done ||
-        btClearAll->isEnabled() != game.commands.ClearAll ||
-        btShow->isEnabled() != game.commands.Show)
+    const TGameCopy shown = CopyOf(window->game());
+    if (btDone->isEnabled() != shown.commands.Done ||
+        btClearAll->isEnabled() != shown.commands.ClearAll ||
+        btShow->isEnabled() != shown.commands.Show)
         Fail(QStringLiteral("the buttons' enabled states differ from the commands"));
-    const std::array<bool, 5> marks = {game.marks.Size4, game.marks.Size5, game.marks.Size6,
-                                       game.marks.Level1, game.marks.Level2};
+    const std::array<bool, 5> marks = {shown.marks.Size4, shown.marks.Size5, shown.marks.Size6,
+                                       shown.marks.Level1, shown.marks.Level2};
     const std::array<QAction *, 5> items = {sizeItems[0], sizeItems[1], sizeItems[2], levelItems[0],
                                             levelItems[1]};
     for (std::size_t i = 0; i < items.size(); ++i)

@@ -1,5 +1,6 @@
 #include "field_caption.h"
 #include "field_shape.h"
+#include "game_control_probe.h"
 #include "same_game.h"
 #include "tallimo_u1.h"
 #include "window_controls.h"
@@ -124,14 +125,14 @@ void TfTallimoTest::newPuzzle(std::uint64_t seed, int size, int level)
 {
     action(QStringLiteral("mOptionsSize%1").arg(size))->trigger();
     action(QStringLiteral("mOptionsLevel%1").arg(level))->trigger();
-    window->game().random.Seed(seed);
+    TGameControlProbe::Seed(window->game(), seed);
     action(QStringLiteral("mPuzzleNew"))->trigger();
 }
 
 // Writes the generated solution through real clicks on captions and number buttons.
 void TfTallimoTest::writeSolution()
 {
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     for (int r = 0; r < game.iSize; ++r) {
         for (int c = 0; c < game.iSize; ++c) {
             if (game.board.shGrid[r][c].BrushColor == clBlack)
@@ -360,7 +361,7 @@ void TfTallimoTest::tabOrderStartsAtDone()
 void TfTallimoTest::captionClickSelectsBandClickDoesNothing()
 {
     newPuzzle(11, 5, 1);
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     int r = 0, c = 0;
     while (game.board.shGrid[r][c].BrushColor == clBlack)
         ++c;
@@ -418,7 +419,7 @@ void TfTallimoTest::everyControlRunsItsCommand()
 
     // A fresh puzzle with a white field selected; Show needs a wrong verdict first,
     // a checked item another choice.
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     window->Run(TCommand::New);
     int c = 0;
     while (game.board.shGrid[0][c].BrushColor == clBlack)
@@ -426,32 +427,32 @@ void TfTallimoTest::everyControlRunsItsCommand()
     clickField(0, c);
     if (run == TCommand::Show)
         window->Run(TCommand::Done);
-    if (other >= 0 && game.Checked(run))
+    if (other >= 0 && window->game().View().Checked(run))
         window->Run(static_cast<TCommand>(other));
     shown.clear();
 
-    const TGameControl before = game;
+    const TGameControl before = window->game();
     TGameControl want = before;
     want.Run(run);
-    want.btDoneBoxClosed();
+    want.MessageClosed();
     QVERIFY2(!SameState(before, want), "the command changes nothing here");
 
     if (isItem)
         action(name)->trigger();
     else
         QTest::mouseClick(button(name), Qt::LeftButton);
-    QVERIFY(SameState(game, want));
+    QVERIFY(SameState(window->game(), want));
     QCOMPARE(shown.size(), run == TCommand::Done ? 1 : 0);
 
     for (const window::TControl &control : window::kControls)
         if (control.command != TCommand::None)
             QVERIFY2(button(QLatin1String(control.name.data()))->isEnabled() ==
-                         game.Enabled(control.command),
+                         window->game().View().Enabled(control.command),
                      control.name.data());
     for (const window::TMenuItem &item : window::kMenu)
         if (item.checkable)
             QVERIFY2(action(QLatin1String(item.name.data()))->isChecked() ==
-                         game.Checked(item.command),
+                         window->game().View().Checked(item.command),
                      item.name.data());
     for (int r = 0; r < kMaxSize; ++r) {
         for (int k = 0; k < kMaxSize; ++k) {
@@ -544,7 +545,7 @@ void TfTallimoTest::wrongGameOffersShow()
              QStringLiteral("Sorry. Your numbers are no valid solution of this Tallimo puzzle !"));
     QVERIFY(button("btShow")->isEnabled());
     QTest::mouseClick(button("btShow"), Qt::LeftButton);
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     for (int r = 0; r < game.iSize; ++r)
         for (int c = 0; c < game.iSize; ++c)
             QVERIFY(game.board.shGrid[r][c].BrushColor == clBlack ||
@@ -563,7 +564,7 @@ void TfTallimoTest::typingADigitWritesNothing()
 {
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     newPuzzle(5, 4, 1);
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     int c = 0;
     while (game.board.shGrid[0][c].BrushColor == clBlack)
         ++c;
@@ -577,7 +578,7 @@ void TfTallimoTest::typingADigitWritesNothing()
 void TfTallimoTest::fieldsPaintTheModel()
 {
     newPuzzle(8, 5, 2);
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     int c = 0;
     while (game.board.shGrid[1][c].BrushColor == clBlack)
         ++c;
@@ -625,7 +626,7 @@ void TfTallimoTest::newShowsTheSeedsPuzzle()
     LoadPuzzle(board, want, 6);
 
     newPuzzle(kSeed, 6, 2);
-    const TGameControl &game = window->game();
+    const auto game = State(window->game());
     QCOMPARE(game.iNumbers, 4);
     QCOMPARE(game.iNumbers, numbers);
     QVERIFY(game.aPuzzle == want);

@@ -13,6 +13,7 @@
 // shows and the boxes shown since the last "=", as one line of JSON.
 
 #include "game_control.h"
+#include "game_control_probe.h"
 #include "tallimo_identity.h"
 #include "window_definition.h"
 
@@ -30,11 +31,12 @@ namespace {
 
 void Print(const TGameControl &game, bool first)
 {
+    const auto state = State(game);
     std::printf("%s[", first ? "" : ",");
-    for (int r = 0; r < game.iSize; ++r) {
+    for (int r = 0; r < state.iSize; ++r) {
         std::printf("%s[", r == 0 ? "" : ",");
-        for (int c = 0; c < game.iSize; ++c)
-            std::printf("%s%d", c == 0 ? "" : ",", game.aPuzzle[r][c]);
+        for (int c = 0; c < state.iSize; ++c)
+            std::printf("%s%d", c == 0 ? "" : ",", state.aPuzzle[r][c]);
         std::printf("]");
     }
     std::printf("]");
@@ -49,16 +51,8 @@ bool Choose(TGameControl &game, const std::string &option)
     const int level = std::atoi(option.substr(colon + 1).c_str());
     if (size < 4 || size > 6 || (level != 1 && level != 2))
         return false;
-    if (size == 4)
-        game.mOptionsSize4Click();
-    else if (size == 5)
-        game.mOptionsSize5Click();
-    else
-        game.mOptionsSize6Click();
-    if (level == 1)
-        game.mOptionsLevel1Click();
-    else
-        game.mOptionsLevel2Click();
+    game.Run(static_cast<TCommand>(static_cast<int>(TCommand::Size4) + size - 4));
+    game.Run(static_cast<TCommand>(static_cast<int>(TCommand::Level1) + level - 1));
     return true;
 }
 
@@ -102,13 +96,13 @@ const char *Bool(bool value)
 
 // Every field as [shape shown, fill, caption shown, text, text colour], the three
 // switched commands, the check marks, and the boxes as [title, text].
-void PrintShown(const TGameControl &game, const std::vector<std::string> &boxes)
+void PrintShown(const TView &view, const std::vector<std::string> &boxes)
 {
     std::printf("{\"fields\": [");
     for (int r = 0; r < kMaxSize; ++r) {
         for (int c = 0; c < kMaxSize; ++c) {
-            const TShape &shape = game.board.shGrid[r][c];
-            const TCaption &caption = game.board.laGrid[r][c];
+            const TShape &shape = view.fields[r][c].shape;
+            const TCaption &caption = view.fields[r][c].caption;
             std::printf("%s[%s, \"%s\", %s, %s, \"%s\"]", r + c == 0 ? "" : ", ",
                         Bool(shape.Visible), Hex(shape.BrushColor).c_str(), Bool(caption.Visible),
                         Json(caption.Caption).c_str(), Hex(caption.FontColor).c_str());
@@ -121,7 +115,7 @@ void PrintShown(const TGameControl &game, const std::vector<std::string> &boxes)
         if (control.kind != window::TKind::Button)
             continue;
         std::printf("%s\"%s\": %s", comma, std::string(control.name).c_str(),
-                    Bool(game.Enabled(control.command)));
+                    Bool(view.Enabled(control.command)));
         comma = ", ";
     }
     std::printf("}, \"checked\": {");
@@ -130,7 +124,7 @@ void PrintShown(const TGameControl &game, const std::vector<std::string> &boxes)
         if (!item.checkable)
             continue;
         std::printf("%s\"%s\": %s", comma, std::string(item.name).c_str(),
-                    Bool(game.Checked(item.command)));
+                    Bool(view.Checked(item.command)));
         comma = ", ";
     }
     std::printf("}, \"boxes\": [");
@@ -170,8 +164,9 @@ bool Click(TGameControl &game, const std::string &name, std::vector<std::string>
         for (int c = 0; c < kMaxSize; ++c) {
             if (name != window::CaptionName(r, c))
                 continue;
-            if (game.board.shGrid[r][c].Visible && game.board.laGrid[r][c].Visible)
-                game.laGridClick(r, c);
+            const TFieldView &field = game.View().fields[r][c];
+            if (field.shape.Visible && field.caption.Visible)
+                game.Select(r, c);
             return true;
         }
     }
@@ -192,9 +187,9 @@ bool Click(TGameControl &game, const std::string &name, std::vector<std::string>
         break;
     }
     game.Run(*command);
-    if (game.verdict) {
-        boxes.push_back(BoxJson(window::kTitle, game.verdict->Text));
-        game.btDoneBoxClosed();
+    if (const std::optional<std::string> message = game.View().message) {
+        boxes.push_back(BoxJson(window::kTitle, *message));
+        game.MessageClosed();
     }
     return true;
 }
@@ -203,12 +198,12 @@ int Play(std::uint64_t seed)
 {
     TGameControl game;
     game.FormCreate(seed);
-    game.mPuzzleNewClick();
+    game.Run(TCommand::New);
     std::vector<std::string> boxes;
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line == "=") {
-            PrintShown(game, boxes);
+            PrintShown(game.View(), boxes);
             boxes.clear();
         } else if (!Click(game, line, boxes)) {
             std::fprintf(stderr, "no control or menu item: %s\n", line.c_str());
@@ -234,7 +229,7 @@ int main(int argc, char **argv)
         return Play(std::strtoull(argv[2], nullptr, 10));
     TGameControl game;
     game.FormCreate(std::strtoull(argv[1], nullptr, 10));
-    game.mPuzzleNewClick();
+    game.Run(TCommand::New);
     std::printf("[");
     Print(game, true);
     for (int k = 2; k < argc; ++k) {
@@ -242,7 +237,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "not SIZE:LEVEL: %s\n", argv[k]);
             return 2;
         }
-        game.mPuzzleNewClick();
+        game.Run(TCommand::New);
         Print(game, false);
     }
     std::printf("]\n");

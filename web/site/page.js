@@ -594,9 +594,9 @@
     const before = shown;
     const answer = await send({type: 'command', command});
     say(changeSaid(command, before, answer.state));
-    if (!answer.verdict)
+    if (answer.state.message === null)
       return;
-    await showBox(definition.window.title, answer.verdict);
+    await showBox(definition.window.title, answer.state.message);
     // Done's commands switch only once its box is closed.
     await send({type: 'boxClosed'});
   });

@@ -54,7 +54,7 @@ async function newOverWalkers() {
     await plain.run(request, (record) => game.newCommit(record));
     game.newEnd();
   }
-  return {state: game.state(), verdict: game.verdict()};
+  return {state: game.view()};
 }
 
 function answer(message) {
@@ -65,7 +65,7 @@ function answer(message) {
     // The search's threads or walkers start once this answer is on its way, so that
     // the first board never waits for them.
     setTimeout(threaded ? () => game.startThreads() : startWalkers);
-    return {definition: module.definition(), state: game.state(), threads: threaded,
+    return {definition: module.definition(), state: game.view(), threads: threaded,
             workers: game.workers()};
   }
   case 'command':
@@ -73,13 +73,13 @@ function answer(message) {
       return newOverWalkers();
     if (!game.command(message.command))
       throw new Error('no command ' + message.command);
-    return {state: game.state(), verdict: game.verdict()};
+    return {state: game.view()};
   case 'field':
-    game.laGridClick(message.r, message.c);
-    return {state: game.state()};
+    game.select(message.r, message.c);
+    return {state: game.view()};
   case 'boxClosed':
-    game.btDoneBoxClosed();
-    return {state: game.state()};
+    game.messageClosed();
+    return {state: game.view()};
   // test-only {
   case 'puzzle':
     return {aPuzzle: game.aPuzzle()};
