@@ -209,7 +209,7 @@ public:
     bool command(const std::string &name)
     {
         const std::optional<TCommand> command = CommandOf(name);
-        if (!command || *command == TCommand::None || IsLocal(*command) || search_)
+        if (!command || *command == TCommand::None || IsLocal(*command))
             return false;
         game_.Run(*command);
         return true;
@@ -217,7 +217,7 @@ public:
 
     void select(int r, int c)
     {
-        if (r >= 0 && r < kMaxSize && c >= 0 && c < kMaxSize && !search_)
+        if (r >= 0 && r < kMaxSize && c >= 0 && c < kMaxSize)
             game_.Select(r, c);
     }
 
@@ -225,7 +225,8 @@ public:
 
     // New with its fill searched by the page's plain workers (web_search.h): the
     // search's request, which the page's worker hands out and commits, until newEnd.
-    // Null where New stays on this worker: then it is made already.
+    // Null where New stays on this worker, which has made it already, and while
+    // another New searches, as the game then takes no input.
     val newBegin()
     {
         if (search_)
