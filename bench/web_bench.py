@@ -20,6 +20,7 @@ import gzip
 import json
 import os
 import pathlib
+import re
 import statistics
 import subprocess
 import sys
@@ -30,7 +31,8 @@ import browser  # noqa: E402
 SEED = 20240611  # the native benchmark's
 RUNS = [(4, 2, 100000), (4, 3, 20000), (5, 2, 20000), (5, 3, 1000), (5, 4, 100), (6, 2, 5000),
         (6, 3, 100), (6, 4, 40)]
-PAGE = ["index.html", "tallimo.css", "page.js", "worker.js", "manifest.webmanifest", "sw.js",
+# Besides the page's modules, which its index.html preloads (page_modules).
+PAGE = ["index.html", "tallimo.css", "worker.js", "manifest.webmanifest", "sw.js",
         "icons/tallimo-32.png"]
 THREADED_PAGE = PAGE + ["tallimo-mt.js", "tallimo-mt.wasm", "tallimo-mt.worker.js"]
 PLAIN_PAGE = PAGE + ["tallimo-st.js", "tallimo-st.wasm", "search.js",
@@ -40,6 +42,11 @@ NEW_SEED = 20250105
 
 # (query, isolated, benchmark runs over the walkers)
 PAGES = {"threaded": ("", True), "plain": ("", False), "isolated, plain workers": ("&plain", True)}
+
+
+def page_modules(site):
+    return re.findall(r'<link rel="modulepreload" href="([^"]+)">',
+                      (site / "index.html").read_text())
 
 
 def native(program):
@@ -156,6 +163,7 @@ def main():
 
     print("\nThe site that ships, gzipped:")
     for name, files in (("threaded page", THREADED_PAGE), ("plain page", PLAIN_PAGE)):
+        files = files + page_modules(shipped)
         total = sum(len(gzip.compress((shipped / f).read_bytes(), 9)) for f in files)
         print(f"  {name}: {total / 1024:.1f} KB ({', '.join(files)})")
     print("\nFirst contentful paint and playable board, ms after navigation, medians of rounds:")

@@ -13,10 +13,6 @@
 (() => {
   'use strict';
 
-  // The record's head (attempts, exit, successAt, success) and the starts it recorded.
-  const kRecordHead = 4;
-  const kRecorded = 256;
-
   // The first message brings the walk's module, compiled once by the game's worker for
   // every walker, so that they share its code and its warm-up into optimized code; a
   // walker that gets none (null) loads the module itself.
@@ -46,6 +42,7 @@
     let ended = 0; // the searches up to this one have ended
     const next = new MessageChannel();
     let stepping = false;
+    const at = walker._tallimo_record() / 8; // the record's place, in doubles
 
     function schedule() {
       if (!stepping && queue.length > 0) {
@@ -61,10 +58,9 @@
         postMessage({search: m.search, chunk: m.chunk, record: null});
       } else {
         const r = m.request;
-        const at = walker._tallimo_walk(r.size, r.numbers, r.stateHigh, r.stateLow,
-                                        r.hasLow ? 1 : 0, m.begin, m.begin + r.chunkDraws) / 8;
-        const heap = walker.HEAPF64;
-        const record = heap.slice(at, at + kRecordHead + Math.min(heap[at], kRecorded));
+        const length = walker._tallimo_walk(r.size, r.numbers, r.stateHigh, r.stateLow,
+                                            r.hasLow ? 1 : 0, m.begin, m.begin + r.chunkDraws);
+        const record = walker.HEAPF64.slice(at, at + length);
         postMessage({search: m.search, chunk: m.chunk, record}, [record.buffer]);
       }
       schedule();

@@ -65,15 +65,4 @@ bool TPlainSearch::Commit(const val &record)
     return commit_.Commit(&walk);
 }
 
-val TPlainSearch::Counts() const
-{
-    const TCommitCounts &counts = commit_.Counts();
-    val result = val::object();
-    result.set("chunks", static_cast<double>(counts.chunks));
-    result.set("ownAttempts", static_cast<double>(counts.ownAttempts));
-    result.set("unmet", static_cast<double>(counts.unmet));
-    result.set("stolen", static_cast<double>(counts.stolen));
-    return result;
-}
-
 } // namespace tallimo::web

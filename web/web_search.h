@@ -33,13 +33,10 @@ public:
     emscripten::val Request() const;
     // The next chunk, with a walker's record or without one (null); true once found.
     bool Commit(const emscripten::val &record);
-    double Committed() const { return static_cast<double>(commit_.Committed()); }
-    bool Found() const { return commit_.Found(); }
     std::uint64_t Finish(TPuzzle &aPuzzle, TRandom &random) const
     {
         return commit_.Finish(aPuzzle, random);
     }
-    emscripten::val Counts() const;
 
 private:
     int size_;

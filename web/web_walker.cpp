@@ -18,12 +18,19 @@ std::array<double, tallimo::web::kRecordHead + tallimo::kRecorded> record;
 
 } // namespace
 
+// The record of the chunk walked last: kRecordHead values, then the first starts,
+// min(attempts, kRecorded) of them. Its layout is this file's and web_search.h's
+// alone: the walker's driver copies as many values as tallimo_walk says.
+extern "C" EMSCRIPTEN_KEEPALIVE const double *tallimo_record()
+{
+    return record.data();
+}
+
 // Walks draws [begin, end) of the search whose first draw stands at the position
-// (stateHigh, stateLow, hasLow) and returns its record: kRecordHead values, then the
-// first starts, min(attempts, kRecorded) of them.
-extern "C" EMSCRIPTEN_KEEPALIVE const double *tallimo_walk(int size, int numbers, double stateHigh,
-                                                           double stateLow, int hasLow,
-                                                           double begin, double end)
+// (stateHigh, stateLow, hasLow) into the record; returns the record's length.
+extern "C" EMSCRIPTEN_KEEPALIVE int tallimo_walk(int size, int numbers, double stateHigh,
+                                                 double stateLow, int hasLow, double begin,
+                                                 double end)
 {
     using namespace tallimo;
     const auto state =
@@ -39,7 +46,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double *tallimo_walk(int size, int numbers
     const std::size_t recorded = std::min<std::uint64_t>(walk.attempts, kRecorded);
     for (std::size_t k = 0; k < recorded; ++k)
         record[web::kRecordHead + k] = static_cast<double>(walk.starts[k]);
-    return record.data();
+    return static_cast<int>(web::kRecordHead + recorded);
 }
 
 // Walks a little of every case that goes wide, once at start: the engines make a

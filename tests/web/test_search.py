@@ -106,13 +106,32 @@ class ShippedSite(unittest.TestCase):
         self.folder = pathlib.Path(test_web.ARGS.site).parent / "site"
 
     def test_no_test_hooks_ship(self):
-        for name, hooks in (("page.js", ["tallimoTest", "?test", "params.get"]),
-                            ("worker.js", ["'puzzle'", "'bench'", "breakWalkers"]),
-                            ("tallimo-st.wasm", ["aPuzzle", "bench", "TBenchFill"]),
-                            ("tallimo-mt.wasm", ["aPuzzle", "bench", "TBenchFill"])):
+        test_site = pathlib.Path(test_web.ARGS.site)
+        hooks = ["test-hooks.js", "test-worker.js"]
+        for name in hooks:
+            self.assertTrue((test_site / name).is_file(), name)
+            self.assertFalse((self.folder / name).exists(), name)
+        # Nothing that ships names a hook or answers one.
+        for path in self.folder.rglob("*"):
+            if path.suffix in (".js", ".html", ".css", ".webmanifest"):
+                text = path.read_text()
+                for hook in [*hooks, "tallimoTest", "?test", "'puzzle'", "'bench'",
+                             "breakWalkers"]:
+                    self.assertNotIn(hook, text, path.name)
+        for name in ("tallimo-st.wasm", "tallimo-mt.wasm"):
             text = (self.folder / name).read_bytes()
-            for hook in hooks:
+            for hook in ("aPuzzle", "bench", "TBenchFill"):
                 self.assertNotIn(hook.encode(), text, name)
+        # The test site's page and workers run the very scripts that ship; its page
+        # only loads the hooks besides.
+        for path in self.folder.glob("*.js"):
+            if path.name != "sw.js" and not path.name.startswith("tallimo-"):
+                self.assertEqual((test_site / path.name).read_bytes(), path.read_bytes(),
+                                 path.name)
+        hooked = (test_site / "index.html").read_text()
+        hook = '<script type="module" src="test-hooks.js"></script>\n'
+        self.assertIn(hook, hooked)
+        self.assertEqual(hooked.replace(hook, ""), (self.folder / "index.html").read_text())
 
     def test_page_opened_with_test_has_no_hook(self):
         site = browser.Site(self.folder, isolated=False)

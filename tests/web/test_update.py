@@ -33,7 +33,7 @@ SEED = 7
 LISTEN = f"""window.heard = []; window.channel = new BroadcastChannel('{CHANNEL}');
     window.channel.onmessage = (event) => window.heard.push(event.data);"""
 HEARD = "return window.heard;"
-# The page's own: page.js's mark.
+# The page's own: its modules' marks.
 OWN = "return self.tallimoVersions || [];"
 # The marks of the scripts `arguments[0]` as fetched now, as the page's workers load them.
 LOADS = """return Promise.all(arguments[0].map(
@@ -169,10 +169,13 @@ class Updates(Helpers):
         browser.wait_for(self.driver, TAKEN_OVER)
 
     def versions(self):
-        """The versions of this page's own scripts, and of the scripts it would load now."""
-        build = ["tallimo-mt.js", "tallimo-mt.worker.js"] if self.threads else [
-            "tallimo-st.js", "search.js", "tallimo-walk.js"]
-        marks = self.js(OWN) + self.js(LOADS, ["page.js", "worker.js", *build])
+        """The versions of this page's own scripts, and of the scripts it would load now:
+        the page's modules and the game's worker, and the scripts of its build."""
+        builds = {True: ["tallimo-mt.js", "tallimo-mt.worker.js"],
+                  False: ["tallimo-st.js", "search.js", "tallimo-walk.js"]}
+        common = [path.name for path in sorted(self.deployed.folder.glob("*.js"))
+                  if path.name != "sw.js" and path.name not in builds[True] + builds[False]]
+        marks = self.js(OWN) + self.js(LOADS, [*common, *builds[self.threads]])
         return {version for version, _ in marks}
 
     def play_a_little(self):
@@ -304,7 +307,7 @@ class Network(Updates, unittest.TestCase):
 
     def test_a_version_that_cannot_be_kept_whole_leaves_the_old_one_in_charge(self):
         self.visit()
-        page = self.deployed.folder / "page.js"
+        page = self.deployed.folder / "main.js"
         first = page.read_bytes()
         self.deployed.deploy()
         second = page.read_bytes()

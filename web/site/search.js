@@ -3,11 +3,11 @@
 // records come back as messages and are committed here in stream order, between
 // message events, so this worker keeps answering them while New searches.
 //
-// A walker that fails to start, or never answers, holds up nothing. A chunk behind
-// which `overtaken` later records wait is committed without its walk (the commit
-// walks the true chain through it), as the native pool does with a paused thread;
-// its walker gets no chunk until it answers again. With no walker to wait for, this
-// worker commits chunk after chunk without walks, yielding between them.
+// A walker that fails to start, or never answers, holds up nothing: a chunk whose
+// walker fell behind the others (fellBehind) is committed without its walk (the
+// commit walks the true chain through it), as the native pool does with a paused
+// thread. With no walker to wait for, this worker commits chunk after chunk without
+// walks, yielding between them.
 'use strict';
 
 // Many times a chunk's walk (about a millisecond): a walker silent this long while it
@@ -29,10 +29,6 @@ class TWalkerSearch {
     this.walkers = [];
     this.current = null;
     this.searches = 0;
-    // Chunks committed with a walker's record, without one after the fall-behind rule,
-    // and without one while no walker was there to wait for; searches that waited
-    // for a walker in vain.
-    this.counts = {walked: 0, stolen: 0, alone: 0, overdue: 0};
     for (let k = 0; k < count; ++k)
       this.startWalker(script);
     // A task of its own between two chunks this worker commits itself.
@@ -62,11 +58,6 @@ class TWalkerSearch {
       }
     });
     this.walkers.push(walker);
-  }
-
-  // Walkers that have started, for the tests and the benchmark.
-  readyCount() {
-    return this.walkers.filter((w) => w.ready && !w.dead).length;
   }
 
   // Commits chunks through commit(record or null), which is true once the search has
@@ -111,21 +102,24 @@ class TWalkerSearch {
       return;
     for (;;) {
       const record = search.records.get(search.committed);
-      if (record === undefined) {
-        if (search.records.size < search.overtaken)
-          break;
-        // Behind the others: its walker is likely not running.
-        const owner = search.owners.get(search.committed);
-        if (owner)
-          owner.suspect = true;
-        ++this.counts.stolen;
-      } else {
-        ++this.counts.walked;
-      }
+      if (record === undefined && !this.fellBehind(search))
+        break;
       if (this.commitHead(search, record === undefined ? null : record))
         return;
     }
     this.handOut(search);
+  }
+
+  // The fall-behind rule: the head chunk, whose record has not come, is committed
+  // without it once `overtaken` later records wait behind it, as its walker is then
+  // likely not running; that walker gets no chunk until it answers again.
+  fellBehind(search) {
+    if (search.records.size < search.overtaken)
+      return false;
+    const owner = search.owners.get(search.committed);
+    if (owner)
+      owner.suspect = true;
+    return true;
   }
 
   commitHead(search, record) {
@@ -204,7 +198,6 @@ class TWalkerSearch {
     }
     for (const walker of search.owners.values())
       walker.suspect = true;
-    ++this.counts.overdue;
     this.pump();
   }
 
@@ -215,7 +208,6 @@ class TWalkerSearch {
       return;
     search.stepping = false;
     if (!this.waiting(search) && !search.records.has(search.committed)) {
-      ++this.counts.alone;
       if (this.commitHead(search, null))
         return;
     }

@@ -6,10 +6,6 @@
 // Threads need a cross-origin isolated page (SharedArrayBuffer); elsewhere the
 // single-thread build gives the same puzzles.
 let threaded = self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
-// test-only {
-if (new URLSearchParams(location.search).has('plain'))
-  threaded = false;
-// } test-only
 let build = threaded ? 'tallimo-mt.js' : 'tallimo-st.js';
 importScripts(build);
 // The plain search's driver loads with the game, not in the middle of a turn.
@@ -80,55 +76,10 @@ function answer(message) {
   case 'boxClosed':
     game.messageClosed();
     return {state: game.view()};
-  // test-only {
-  case 'puzzle':
-    return {aPuzzle: game.aPuzzle()};
-  case 'bench':
-    if (message.walkers)
-      return benchOverWalkers(message);
-    return game.bench(message.size, message.numbers, message.puzzles, message.seed);
-  case 'walkers':
-    return walkersStarted();
-  case 'breakWalkers':
-    // Walkers killed after they started never answer; the failing ones never start.
-    plain.walkers.slice(0, message.kill).forEach((walker) => walker.worker.terminate());
-    for (let k = 0; k < message.failing; ++k)
-      plain.startWalker('no-such-walker.js');
-    return walkersStarted();
-  // } test-only
   default:
     throw new Error('no message ' + message.type);
   }
 }
-
-// test-only {
-// Once every walker has started or failed: how many there are of each.
-async function walkersStarted() {
-  if (!plain)
-    return {ready: 0, failed: 0};
-  while (!plain.walkers.every((w) => w.ready || w.dead))
-    await new Promise((resolve) => setTimeout(resolve, 5));
-  return {ready: plain.readyCount(), failed: plain.walkers.filter((w) => w.dead).length,
-          counts: plain.counts};
-}
-
-// The benchmark's puzzles, searched over the walkers as New searches.
-async function benchOverWalkers(message) {
-  await walkersStarted();
-  const fill = new module.TBenchFill(message.size, message.numbers, message.seed);
-  const start = performance.now();
-  for (let k = 0; k < message.puzzles; ++k) {
-    const request = fill.begin();
-    if (request !== null) {
-      await plain.run(request, (record) => fill.commit(record));
-      fill.end();
-    }
-  }
-  const result = {ms: performance.now() - start, attempts: fill.attempts()};
-  fill.delete();
-  return result;
-}
-// } test-only
 
 async function handle(message) {
   let reply;
