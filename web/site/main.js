@@ -1,6 +1,6 @@
-// The page's start-up and its command routing: builds the window from the
-// definition that the game's worker hands over, draws the state the worker sends
-// and routes the player's events to it. It decides nothing about the game.
+// The page's start-up and its command routing: starts the game's worker, builds the
+// window from the definition it hands over, and sends it every command and field
+// click, drawing the state it answers. The page decides nothing about the game.
 import {boardSize} from './board.js';
 import {showBox} from './box.js';
 import {buildWindow} from './build.js';

@@ -2,8 +2,9 @@
 // site that ships has neither this module nor the test worker. Opened with ?test,
 // the page runs the test worker (test-worker.js: the game's worker with the tests'
 // and the benchmark's messages), seeded by ?seed, and window.tallimoTest reads the
-// puzzle and the state drawn, says when the page is idle and runs commands. All of
-// it looks through the channel and the page's elements, from outside the page.
+// puzzle and the state drawn, says when the page is idle and runs commands. It reads
+// the page through the channel, the page's elements and what the modules export:
+// the page itself has no hook.
 import {channel} from './channel.js';
 import {busy} from './mode.js';
 

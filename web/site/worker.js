@@ -1,6 +1,7 @@
 // The game's worker: loads the game compiled to WebAssembly and answers the page's
 // events with the game's state. New may search for a while; here it blocks only
-// this worker, never the page.
+// this worker, never the page. The test site loads this script into a worker of its
+// own, which answers the tests' messages and hands answer() the others.
 'use strict';
 
 // Threads need a cross-origin isolated page (SharedArrayBuffer); elsewhere the
