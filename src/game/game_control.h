@@ -86,7 +86,7 @@ public:
     std::optional<TVerdict> verdict;
     TRandom random;
     // New's search threads, made once; copies of the game share them.
-    std::shared_ptr<TSearchPool> pool = std::make_shared<TSearchPool>();
+    std::shared_ptr<TSearchPool> pool = std::make_shared<TSearchPool>(1U);
 
 private:
     void ChooseSize(int size);

@@ -42,7 +42,6 @@ public:
     std::uint64_t Attempts() const { return attempts_; } // the success included
     std::uint64_t FoundAt() const { return foundAt_; }   // the success's first draw
     const TCommitCounts &Counts() const { return counts_; }
-    const TRandom &Base() const { return base_; }
 
     // Once found: writes the success into aPuzzle and leaves `random` where FillPuzzle
     // leaves it; returns the attempts.
