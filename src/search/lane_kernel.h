@@ -97,23 +97,27 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         M success; // a success
     };
 
-    // One draw of every lane in `valid` from its column; the others keep their state.
-    // Each lane whose attempt ends appends its next start to the log, packed with its
-    // index, while it has recorded fewer than kRecorded.
-    TALLIMO_LANE_INLINE static TStops Advance(TGroup &g, V column, M valid, V laneIds,
-                                              std::uint32_t *&log)
+    struct TEnds {
+        M ends;    // a failed attempt's end: `start` is the next one's
+        M success; // a success
+    };
+
+    // One draw of every lane in `valid` (AllValid: of every lane) from its column;
+    // the others keep their state.
+    template <bool AllValid> TALLIMO_LANE_INLINE static TEnds Advance(TGroup &g, V column, M valid)
     {
         const V one = Isa::Splat(1);
         const V columnBit = Isa::ShiftLeft(one, column);
-        const M free = Isa::And(Isa::TestZero(g.taken, columnBit), valid);
+        const M free = AllValid ? Isa::TestZero(g.taken, columnBit)
+                                : Isa::TestZeroIn(valid, g.taken, columnBit);
         // Shifts of 32 or more give 0 in every instruction set's variable shift, but
         // the shift is at most 8 * (N - 1) + 8 here: below 32 for every case.
         const V bit = Isa::ShiftLeft(columnBit, g.shift);
 
         // A free column places the number unless the number stands in it already.
         const M tryPlace = Isa::AndNot(free, g.failed);
-        const M clash = Isa::And(tryPlace, Isa::TestNonZero(g.holding, bit));
-        const M place = Isa::AndNot(tryPlace, clash);
+        const M clash = Isa::TestNonZeroIn(tryPlace, g.holding, bit);
+        const M place = Isa::TestZeroIn(tryPlace, g.holding, bit);
         g.holding = Isa::OrWhere(place, g.holding, bit);
         g.taken = Isa::OrWhere(place, g.taken, columnBit);
         g.shift = Isa::AddWhere(place, g.shift, Isa::Splat(8));
@@ -124,7 +128,7 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         g.taken = Isa::ZeroWhere(rowDone, g.taken);
         g.shift = Isa::ZeroWhere(rowDone, g.shift);
         g.rowDraws = Isa::AddWhere(rowDone, g.rowDraws, Isa::Splat(Numbers));
-        const M success = Isa::And(rowDone, Isa::Equal(g.rowDraws, Isa::Splat(kAllDraws)));
+        const M success = Isa::EqualIn(rowDone, g.rowDraws, Isa::Splat(kAllDraws));
 
         // After a clash nothing is placed; the rest of the row still redraws the
         // columns placed before it (a free one counts down), and every later row takes one
@@ -134,28 +138,18 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         g.left = Isa::Select(clash, Isa::Sub(Isa::Splat(Numbers - 1), Isa::ShiftRight3(g.shift)),
                              g.left);
         g.failed = Isa::Or(g.failed, clash);
-        const M ends = Isa::And(g.failed, Isa::Equal(g.left, Isa::Splat(0)));
+        const M ends = Isa::EqualIn(g.failed, g.left, Isa::Splat(0));
         // A lane that is not valid has not ended (left is never 0 on a failed lane
         // between draws), so its position stays.
         const V step = Isa::Select(ends, Isa::Sub(Isa::Splat(kSkipBase + 1), g.rowDraws), one);
-        g.at = Isa::AddWhere(valid, g.at, step);
-        g.attempts = Isa::AddWhere(Isa::Or(ends, success), g.attempts, one);
+        g.at = AllValid ? Isa::Add(g.at, step) : Isa::AddWhere(valid, g.at, step);
         g.start = Select(ends, g.at, g.start);
-
-        // The log: packed by the instruction set's compress (or a permute table),
-        // so its stores do not depend on which lanes ended. The start after the
-        // last attempt is appended too, one place past the attempts counted, and
-        // not read.
-        const M record = Isa::And(ends, Isa::Less(g.attempts, Isa::Splat(kRecorded)));
-        log += Isa::Compress(record, Isa::Or(Isa::ShiftLeft5(g.at), laneIds), log);
-
-        const M exits = Isa::AndNot(ends, Isa::Less(g.at, g.end));
         g.holding = Isa::ZeroWhere(ends, g.holding);
         g.taken = Isa::ZeroWhere(ends, g.taken);
         g.shift = Isa::ZeroWhere(ends, g.shift);
         g.rowDraws = Isa::ZeroWhere(ends, g.rowDraws);
         g.failed = Isa::AndNot(g.failed, ends);
-        return {Isa::Or(exits, success), success};
+        return {ends, success};
     }
 
     TALLIMO_LANE_INLINE static V Select(M mask, V yes, V no) { return Isa::Select(mask, yes, no); }
@@ -164,6 +158,11 @@ template <class Isa, int Size, int Numbers> struct TKernel {
     // takes the high half's and then the low half's if the first left it at the next
     // position (an attempt's end may skip draws); a lane at an odd position takes the
     // low half's alone.
+    //
+    // A lane ends at most one attempt a step, since an attempt's first draw never
+    // clashes: so `start` after the step is where the attempt that ended in it was
+    // left, and the step counts, records and stops once. A lane that stopped at the
+    // first draw may take the second, unread: its walk is read from `start`.
     TALLIMO_LANE_INLINE static TStops Step(TGroup &g, V laneIds, const TRandom &base,
                                            const std::uint64_t *firstDraw, std::uint32_t *&log)
     {
@@ -176,13 +175,21 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         }
         const V before = g.at;
         const M even = Isa::TestZero(before, Isa::Splat(1));
-        const TStops first = Advance(g, Select(even, high, low), Isa::All(), laneIds, log);
-        // A lane that stopped at the first draw takes no second: its walk is read
-        // after the step, where it stopped.
-        const M second = Isa::AndNot(
-            Isa::And(even, Isa::Equal(g.at, Isa::Add(before, Isa::Splat(1)))), first.stops);
-        const TStops next = Advance(g, low, second, laneIds, log);
-        return {Isa::Or(first.stops, next.stops), Isa::Or(first.success, next.success)};
+        const TEnds first = Advance<true>(g, Select(even, high, low), Isa::All());
+        const M second = Isa::EqualIn(even, g.at, Isa::Add(before, Isa::Splat(1)));
+        const TEnds next = Advance<false>(g, low, second);
+        const M ends = Isa::Or(first.ends, next.ends);
+        const M success = Isa::Or(first.success, next.success);
+        g.attempts = Isa::AddWhere(Isa::Or(ends, success), g.attempts, Isa::Splat(1));
+
+        // The log: packed by the instruction set's compress (or a permute table),
+        // so its stores do not depend on which lanes ended. The start after the
+        // last attempt is appended too, one place past the attempts counted, and
+        // not read.
+        const M record = Isa::LessIn(ends, g.attempts, Isa::Splat(kRecorded));
+        log += Isa::Compress(record, Isa::Or(Isa::ShiftLeft5(g.start), laneIds), log);
+        const M exits = Isa::NotLessIn(ends, g.start, g.end);
+        return {Isa::Or(exits, success), success};
     }
 
     struct TColumns {
@@ -223,7 +230,7 @@ template <class Isa, int Size, int Numbers> struct TKernel {
             walk.attempts = Isa::Get(g.attempts, w);
             walk.success = Isa::Bit(stops.success, w);
             walk.successAt = walk.success ? firstDraw[lane] + Isa::Get(g.start, w) : 0;
-            walk.exit = walk.success ? 0 : firstDraw[lane] + Isa::Get(g.at, w);
+            walk.exit = walk.success ? 0 : firstDraw[lane] + Isa::Get(g.start, w);
         }
         return end;
     }

@@ -34,7 +34,7 @@ struct TAvx2 {
     using V = __m256i;
     using M = __m256i;
     static constexpr int kWidth = 8;
-    static constexpr int kGroups = 1;
+    static constexpr int kGroups = 2;
 
     // The state of the output before each lane's first, four lanes a vector.
     struct TOutputs {
@@ -67,10 +67,11 @@ struct TAvx2 {
     {
         return _mm256_cmpeq_epi32(_mm256_and_si256(a, b), _mm256_setzero_si256());
     }
-    TALLIMO_LANE_INLINE static M TestNonZero(V a, V b)
-    {
-        return _mm256_xor_si256(TestZero(a, b), All());
-    }
+    TALLIMO_LANE_INLINE static M EqualIn(M m, V a, V b) { return And(m, Equal(a, b)); }
+    TALLIMO_LANE_INLINE static M LessIn(M m, V a, V b) { return And(m, Less(a, b)); }
+    TALLIMO_LANE_INLINE static M NotLessIn(M m, V a, V b) { return AndNot(m, Less(a, b)); }
+    TALLIMO_LANE_INLINE static M TestZeroIn(M m, V a, V b) { return And(m, TestZero(a, b)); }
+    TALLIMO_LANE_INLINE static M TestNonZeroIn(M m, V a, V b) { return AndNot(m, TestZero(a, b)); }
 
     TALLIMO_LANE_INLINE static V Select(M m, V yes, V no) { return _mm256_blendv_epi8(no, yes, m); }
     TALLIMO_LANE_INLINE static V AddWhere(M m, V a, V b)

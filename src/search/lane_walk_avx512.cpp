@@ -59,7 +59,27 @@ struct TAvx512 {
     TALLIMO_LANE_INLINE static M Equal(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b); }
     TALLIMO_LANE_INLINE static M Less(V a, V b) { return _mm512_cmplt_epi32_mask(a, b); }
     TALLIMO_LANE_INLINE static M TestZero(V a, V b) { return _mm512_testn_epi32_mask(a, b); }
-    TALLIMO_LANE_INLINE static M TestNonZero(V a, V b) { return _mm512_test_epi32_mask(a, b); }
+    // The comparisons of the lanes in m alone, in one instruction.
+    TALLIMO_LANE_INLINE static M EqualIn(M m, V a, V b)
+    {
+        return _mm512_mask_cmpeq_epi32_mask(m, a, b);
+    }
+    TALLIMO_LANE_INLINE static M LessIn(M m, V a, V b)
+    {
+        return _mm512_mask_cmplt_epi32_mask(m, a, b);
+    }
+    TALLIMO_LANE_INLINE static M NotLessIn(M m, V a, V b)
+    {
+        return _mm512_mask_cmpge_epi32_mask(m, a, b);
+    }
+    TALLIMO_LANE_INLINE static M TestZeroIn(M m, V a, V b)
+    {
+        return _mm512_mask_testn_epi32_mask(m, a, b);
+    }
+    TALLIMO_LANE_INLINE static M TestNonZeroIn(M m, V a, V b)
+    {
+        return _mm512_mask_test_epi32_mask(m, a, b);
+    }
 
     TALLIMO_LANE_INLINE static V Select(M m, V yes, V no)
     {
@@ -72,7 +92,7 @@ struct TAvx512 {
     TALLIMO_LANE_INLINE static V OrWhere(M m, V a, V b) { return _mm512_mask_or_epi32(a, m, a, b); }
     TALLIMO_LANE_INLINE static V ZeroWhere(M m, V a)
     {
-        return _mm512_maskz_mov_epi32(static_cast<M>(~m), a);
+        return _mm512_mask_mov_epi32(a, m, _mm512_setzero_si512());
     }
 
     // The compress into a register and a whole store: Zen 4 runs the compress to

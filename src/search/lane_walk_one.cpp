@@ -34,7 +34,11 @@ struct TOneLane {
     static M Equal(V a, V b) { return a == b; }
     static M Less(V a, V b) { return static_cast<std::int32_t>(a) < static_cast<std::int32_t>(b); }
     static M TestZero(V a, V b) { return (a & b) == 0; }
-    static M TestNonZero(V a, V b) { return (a & b) != 0; }
+    static M EqualIn(M m, V a, V b) { return m && Equal(a, b); }
+    static M LessIn(M m, V a, V b) { return m && Less(a, b); }
+    static M NotLessIn(M m, V a, V b) { return m && !Less(a, b); }
+    static M TestZeroIn(M m, V a, V b) { return m && TestZero(a, b); }
+    static M TestNonZeroIn(M m, V a, V b) { return m && !TestZero(a, b); }
 
     static V Select(M m, V yes, V no) { return m ? yes : no; }
     static V AddWhere(M m, V a, V b) { return m ? a + b : a; }
