@@ -38,14 +38,15 @@ struct TFillCase {
 // Measured on 15 cores (docs/performance.md): chunks as small as the lock allows for
 // the short searches, longer where the end of a search matters less. The lanes
 // (README, Performance): AVX-512 pays from 5 x 5, N = 4 on one thread and on 6 x 6,
-// N = 4 on every core, where shorter chunks held the commit up; AVX2's lanes pay a
-// little on one thread for 6 x 6 only.
+// N = 4 on every core, where shorter chunks held the commit up (32 K and 64 K draws
+// took 2 to 4 times as long as 128 K); AVX2's lanes pay on one thread from 5 x 5,
+// N = 4 (33 M attempts a second against 28 M for the plain walk).
 inline constexpr std::array<TFillCase, 8> kFillCases{
     {{4, 2, 0, {0, 0}, {0, 0}},
      {4, 3, 0, {0, 0}, {0, 0}},
      {5, 2, 0, {0, 0}, {0, 0}},
      {5, 3, 16384, {0, 0}, {0, 0}},
-     {5, 4, 16384, {0, 0}, {0, 32768}},
+     {5, 4, 16384, {0, 0}, {32768, 32768}},
      {6, 2, 0, {0, 0}, {0, 0}},
      {6, 3, 32768, {0, 0}, {32768, 32768}},
      {6, 4, 262144, {0, 131072}, {262144, 262144}}}};

@@ -155,9 +155,11 @@ struct TAvx2 {
         return _mm256_permute4x64_epi64(_mm256_castps_si256(halves), _MM_SHUFFLE(3, 1, 2, 0));
     }
 
-    TALLIMO_LANE_INLINE static __m256i Below8(__m256i product, __m256i above)
+
+    TALLIMO_LANE_INLINE static __m256i LowHalves(__m256i a, __m256i b)
     {
-        return _mm256_cmpeq_epi64(_mm256_and_si256(product, above), _mm256_setzero_si256());
+        return _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
     }
 
     // As TAvx512::Draw.
@@ -178,13 +180,13 @@ struct TAvx2 {
             return false;
         } else {
             static_assert(kThreshold<Size> < 8);
-            // An unsigned 64-bit comparison costs AVX2 several instructions; an
-            // equality test finds every candidate.
-            const __m256i above = _mm256_set1_epi64x(0xFFFFFFF8LL);
-            const __m256i any =
-                _mm256_or_si256(_mm256_or_si256(Below8(high0, above), Below8(high1, above)),
-                                _mm256_or_si256(Below8(low0, above), Below8(low1, above)));
-            return _mm256_testz_si256(any, any) == 0;
+            // The low halves of the four products, in any order: one is below the
+            // threshold if their least is below 8.
+            const __m256i lows0 = LowHalves(high0, high1);
+            const __m256i lows1 = LowHalves(low0, low1);
+            const __m256i least = _mm256_min_epu32(lows0, lows1);
+            const __m256i below = _mm256_cmpeq_epi32(_mm256_min_epu32(least, _mm256_set1_epi32(7)), least);
+            return _mm256_testz_si256(below, below) == 0;
         }
     }
 };
