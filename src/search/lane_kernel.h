@@ -24,6 +24,7 @@
 #include "lane_walk.h"
 #include "random.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cassert>
@@ -88,7 +89,8 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         V shift;    // 8 * the numbers this row holds: where the next one's byte starts
         V rowDraws; // N per completed row
         V left;     // after a clash: the numbers of the failed row still to draw
-        V attempts; // ended inside the chunk, and the success
+        V attempts; // ended since the chunk's start, and the success
+        V limit;    // the count below which an attempt's end is recorded
         M failed;   // the attempt clashed; it draws on to its row's end
     };
 
@@ -186,7 +188,7 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         // so its stores do not depend on which lanes ended. The start after the
         // last attempt is appended too, one place past the attempts counted, and
         // not read.
-        const M record = Isa::LessIn(ends, g.attempts, Isa::Splat(kRecorded));
+        const M record = Isa::LessIn(ends, g.attempts, g.limit);
         log += Isa::Compress(record, Isa::Or(Isa::ShiftLeft5(g.start), laneIds), log);
         const M exits = Isa::NotLessIn(ends, g.start, g.end);
         return {Isa::Or(exits, success), success};
@@ -211,28 +213,59 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         return columns;
     }
 
-    // The walks of the lanes in `stops` that still walk; their `end` becomes the
-    // largest position, so they walk on, unread, until every lane has stopped.
-    [[gnu::noinline]] TALLIMO_LANE_TARGET static V Stopped(const TGroup g, TStops stops, int group,
-                                                           const std::uint64_t *firstDraw,
-                                                           std::array<bool, kLanes> &walking,
-                                                           int &left, TChunkWalk *walks)
+    // Where each lane is: in its chunk, walking past its end, or done (and then
+    // walking on, unread and unrecorded, until every lane is done).
+    enum class TPhase : std::uint8_t { kChunk, kPast, kDone };
+
+    struct TLaneEnds {
+        V end;
+        V limit;
+    };
+
+    // The lanes in `stops`: at their chunk's end they go on past it for
+    // kOverlapDraws, recording every start; at a success, or once past that, they
+    // are done and their `end` becomes the largest position.
+    [[gnu::noinline]] TALLIMO_LANE_TARGET static TLaneEnds
+    Stopped(const TGroup g, TStops stops, int group, const std::uint64_t *firstDraw,
+            std::array<TPhase, kLanes> &phase, int &left, TChunkWalk *walks)
     {
-        V end = g.end;
+        TLaneEnds ends{g.end, g.limit};
         for (int w = 0; w < kWidth; ++w) {
             const int lane = group * kWidth + w;
-            if (!Isa::Bit(stops.stops, w) || !walking[lane])
+            const auto l = static_cast<std::size_t>(lane);
+            if (!Isa::Bit(stops.stops, w) || phase[l] == TPhase::kDone)
                 continue;
-            walking[lane] = false;
-            --left;
-            Isa::Set(end, w, 0x7FFFFFFFU);
             TChunkWalk &walk = walks[lane];
-            walk.attempts = Isa::Get(g.attempts, w);
-            walk.success = Isa::Bit(stops.success, w);
-            walk.successAt = walk.success ? firstDraw[lane] + Isa::Get(g.start, w) : 0;
-            walk.exit = walk.success ? 0 : firstDraw[lane] + Isa::Get(g.start, w);
+            const std::uint32_t attempts = Isa::Get(g.attempts, w);
+            const std::uint32_t start = Isa::Get(g.start, w);
+            const bool success = Isa::Bit(stops.success, w);
+            if (phase[l] == TPhase::kChunk) {
+                walk.attempts = attempts;
+                walk.success = success;
+                walk.successAt = success ? firstDraw[lane] + start : 0;
+                walk.exit = success ? 0 : firstDraw[lane] + start;
+                walk.pastCount = 0;
+                walk.pastSuccess = false;
+                if (!success) {
+                    phase[l] = TPhase::kPast;
+                    walk.past[0] = walk.exit;
+                    Isa::Set(ends.end, w,
+                             start + static_cast<std::uint32_t>(kOverlapDraws<Size, Numbers>));
+                    // No more than kOverlap attempts fit in the draws past the end.
+                    Isa::Set(ends.limit, w, attempts + static_cast<std::uint32_t>(kOverlap) + 1);
+                    continue;
+                }
+            } else {
+                // The start past the overlap is recorded, the successful one was.
+                walk.pastSuccess = success;
+                walk.pastCount = attempts - walk.attempts + (success ? 0 : 1);
+            }
+            phase[l] = TPhase::kDone;
+            --left;
+            Isa::Set(ends.end, w, 0x7FFFFFFFU);
+            Isa::Set(ends.limit, w, 0);
         }
-        return end;
+        return ends;
     }
 
     // The log holds every lane's records in order: each lane's own in the order it
@@ -248,14 +281,23 @@ template <class Isa, int Size, int Numbers> struct TKernel {
             if (lane >= count)
                 continue;
             TChunkWalk &walk = walks[lane];
+            const std::uint64_t at = firstDraw[lane] + (*log >> kLaneBits);
+            const std::size_t inside = std::min<std::uint64_t>(walk.attempts, kRecorded);
             std::size_t &k = recorded[lane];
-            if (k < kRecorded && k < walk.attempts)
-                walk.starts[k++] = firstDraw[lane] + (*log >> kLaneBits);
+            if (k < inside) {
+                walk.starts[k++] = at;
+                continue;
+            }
+            // Past the end: its first start, the exit, is recorded only where the
+            // chunk's attempts fit the log.
+            const std::size_t past = k++ - inside + (walk.attempts < kRecorded ? 0 : 1);
+            assert(past < walk.pastCount && (past > 0 || at == walk.exit));
+            walk.past[past] = at;
         }
     }
 
     // At most kRecorded records per lane, and a whole vector stored past the last.
-    static constexpr std::size_t kLogSize = kLanes * kRecorded + kWidth;
+    static constexpr std::size_t kLogSize = kLanes * (kRecorded + kOverlap + 1) + kWidth;
 
     TALLIMO_LANE_TARGET static bool Walk(const TRandom &base, std::uint64_t chunkDraws,
                                          std::uint64_t firstChunk, std::size_t count,
@@ -269,7 +311,7 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         const std::uint64_t offset = origin.hasLow ? 1 : 2;
         std::array<TGroup, kGroups> groups{};
         std::array<std::uint64_t, kLanes> firstDraw{}; // of base, less the lane's parity
-        std::array<bool, kLanes> walking{};
+        std::array<TPhase, kLanes> phase{};
         std::array<std::uint32_t, kLogSize> log;
         std::uint32_t *logEnd = log.data();
         for (int l = 0; l < kLanes; ++l) {
@@ -281,7 +323,8 @@ template <class Isa, int Size, int Numbers> struct TKernel {
             const int w = l % kWidth;
             Isa::SetOutput(g.outputs, w, origin.state + (half >> 1) * TRandom::kGamma);
             firstDraw[lane] = begin - parity;
-            walking[lane] = lane < count;
+            phase[lane] = lane < count ? TPhase::kChunk : TPhase::kDone;
+            Isa::Set(g.limit, w, lane < count ? static_cast<std::uint32_t>(kRecorded) : 0);
             Isa::Set(g.at, w, parity);
             Isa::Set(g.start, w, parity);
             // Lanes past `count` walk lane 0's chunk, unread.
@@ -300,9 +343,12 @@ template <class Isa, int Size, int Numbers> struct TKernel {
                 const V laneIds = Isa::Add(Isa::LaneIndex(), Isa::Splat(g * kWidth));
                 const TStops stops =
                     Step(lanes[group], laneIds, base, firstDraw.data() + g * kWidth, logEnd);
-                if (Isa::Any(stops.stops)) [[unlikely]]
-                    lanes[group].end =
-                        Stopped(lanes[group], stops, g, firstDraw.data(), walking, left, walks);
+                if (Isa::Any(stops.stops)) [[unlikely]] {
+                    const TLaneEnds ends =
+                        Stopped(lanes[group], stops, g, firstDraw.data(), phase, left, walks);
+                    lanes[group].end = ends.end;
+                    lanes[group].limit = ends.limit;
+                }
             }
             if (k % 1024 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed))
                 return false;

@@ -155,11 +155,10 @@ struct TAvx2 {
         return _mm256_permute4x64_epi64(_mm256_castps_si256(halves), _MM_SHUFFLE(3, 1, 2, 0));
     }
 
-
     TALLIMO_LANE_INLINE static __m256i LowHalves(__m256i a, __m256i b)
     {
-        return _mm256_castps_si256(
-            _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+        return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b),
+                                                     _MM_SHUFFLE(2, 0, 2, 0)));
     }
 
     // As TAvx512::Draw.
@@ -185,7 +184,8 @@ struct TAvx2 {
             const __m256i lows0 = LowHalves(high0, high1);
             const __m256i lows1 = LowHalves(low0, low1);
             const __m256i least = _mm256_min_epu32(lows0, lows1);
-            const __m256i below = _mm256_cmpeq_epi32(_mm256_min_epu32(least, _mm256_set1_epi32(7)), least);
+            const __m256i below =
+                _mm256_cmpeq_epi32(_mm256_min_epu32(least, _mm256_set1_epi32(7)), least);
             return _mm256_testz_si256(below, below) == 0;
         }
     }

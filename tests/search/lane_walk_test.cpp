@@ -16,11 +16,14 @@ using namespace tallimo;
 namespace {
 
 // The chunk walk as attempt::Step gives it, one attempt after the other, every
-// start recorded: the measure for the lanes.
+// start recorded, and after a failure on past the end as far as the overlap goes:
+// the measure for the lanes.
 struct TPlainWalk {
     std::vector<std::uint64_t> starts;
     std::uint64_t exit = 0;
     bool success = false;
+    std::vector<std::uint64_t> past;
+    bool pastSuccess = false;
 };
 
 TPlainWalk PlainWalk(int size, int numbers, const TRandom &base, std::uint64_t begin,
@@ -40,8 +43,18 @@ TPlainWalk PlainWalk(int size, int numbers, const TRandom &base, std::uint64_t b
             at = TRandom::DrawsBetween(base.State(), random.State());
             if (at >= end) {
                 plain.exit = at;
+                break;
+            }
+        }
+        for (at = plain.exit;;) {
+            plain.past.push_back(at);
+            if (at >= plain.exit + kOverlapDraws<Size, Numbers>)
+                return;
+            if (attempt::Step<Size, Numbers>(random)) {
+                plain.pastSuccess = true;
                 return;
             }
+            at = TRandom::DrawsBetween(base.State(), random.State());
         }
     });
     return plain;
@@ -58,6 +71,9 @@ TChunkWalk StepWalk(int size, int numbers, const TRandom &base, std::uint64_t be
     walk.success = plain.success;
     walk.successAt = plain.success ? plain.starts.back() : 0;
     walk.exit = plain.exit;
+    for (const std::uint64_t at : plain.past)
+        walk.past.at(walk.pastCount++) = at;
+    walk.pastSuccess = plain.pastSuccess;
     return walk;
 }
 
@@ -84,6 +100,10 @@ void ExpectSameWalk(const TChunkWalk &got, const TChunkWalk &want, const std::st
         ASSERT_EQ(got.exit, want.exit) << where;
     for (std::size_t k = 0; k < kRecorded && k < want.attempts; ++k)
         ASSERT_EQ(got.starts[k], want.starts[k]) << where << ", start " << k;
+    ASSERT_EQ(got.pastCount, want.pastCount) << where;
+    ASSERT_EQ(got.pastSuccess, want.pastSuccess) << where;
+    for (std::size_t k = 0; k < want.pastCount; ++k)
+        ASSERT_EQ(got.past[k], want.past[k]) << where << ", past the end " << k;
 }
 
 struct TWalkCase {
