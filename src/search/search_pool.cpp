@@ -36,8 +36,24 @@ std::optional<TSearchTuning> DefaultTuning(int size, int numbers)
     const std::uint64_t laneDraws = LaneChunkDraws(*fillCase, ChosenLaneWalk().kernel, true);
     if (laneDraws == 0)
         return TSearchTuning{fillCase->wideChunkDraws, 0, false};
-    return TSearchTuning{laneDraws};
+    return TSearchTuning{laneDraws, 0, true, fillCase->wideLaneWorkers, fillCase->wideChunkDraws};
 }
+
+namespace {
+
+// The tuning as a search of `workers` takes it.
+TSearchTuning ForWorkers(const TSearchTuning &tuning, unsigned workers)
+{
+    if (!tuning.inLanes || workers <= tuning.laneWorkers)
+        return tuning;
+    TSearchTuning plain = tuning;
+    plain.inLanes = false;
+    if (tuning.plainChunkDraws != 0)
+        plain.chunkDraws = tuning.plainChunkDraws;
+    return plain;
+}
+
+} // namespace
 
 bool StartThread(std::thread &thread, std::function<void()> run)
 {
@@ -205,8 +221,9 @@ std::shared_ptr<const TSearch> TSearchPool::TImpl::Search(int size, int numbers,
     if (threads == 0)
         return nullptr;
 
-    const auto search = std::make_shared<TSearch>(size, numbers, random, tuning);
     const unsigned workers = threads + 1;
+    const auto search =
+        std::make_shared<TSearch>(size, numbers, random, ForWorkers(tuning, workers));
     const std::size_t lanes = search->lanes.lanes;
     const std::size_t slotCount = std::max(kSlotsPerWorker, 2 * lanes) * std::size_t{workers};
     search->slots.resize(slotCount);

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -37,6 +38,9 @@ struct TSearchTuning {
     // Each thread walks a batch of chunks in the lanes of the kernel chosen for this
     // CPU (lane_walk.h), or else one chunk at a time.
     bool inLanes = true;
+    // With more workers than this, one chunk at a time, of plainChunkDraws (if not 0).
+    unsigned laneWorkers = std::numeric_limits<unsigned>::max();
+    std::uint64_t plainChunkDraws = 0;
 };
 
 // For the size and N that the levels use; none where New stays on the caller's thread.
