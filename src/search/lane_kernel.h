@@ -17,8 +17,9 @@
 // starts, the draws of the rows done. Every lane does the same work each draw and
 // selects by masks what it keeps, so nothing jumps on a drawn value. Each
 // SplitMix64 output serves two draws, its high half and then its low half, so the
-// mix, the dearest part, is paid once per two draws. A lane stops (its chunk's end,
-// or a success) once per chunk: a rare jump, taken out of the loop.
+// mix, the dearest part, is paid once per two draws. At its chunk's end a lane walks
+// on past it for kOverlapDraws (chunk_walk.h), and is done after that or at a
+// success: rare jumps, taken out of the loop.
 
 #include "chunk_walk.h"
 #include "lane_walk.h"
@@ -41,8 +42,9 @@ namespace {
 #define TALLIMO_LANE_INLINE [[gnu::always_inline]] inline TALLIMO_LANE_TARGET
 
 // A recorded start packs the lane's index into the low 5 bits: positions in a
-// lane's walk stay below 2^27, since its chunk is shorter than kLaneLongestChunk
-// and a walk records at most kRecorded attempts past its chunk.
+// lane's walk stay below 2^27, since its chunk is shorter than kLaneLongestChunk,
+// it records kOverlapDraws past the end at most, and a lane that is done walks on
+// no longer than the last lane still walking.
 constexpr int kLaneBits = 5;
 static_assert(kLaneLongestChunk <= (std::uint64_t{1} << 26));
 
