@@ -160,7 +160,7 @@ void RegisterAll()
 // draw for draw before anything is measured.
 bool AgreesWithReference()
 {
-    TSearchPool pool;
+    TSearchPool pool(TSearchPoolSetup{UsableCpus});
     for (const auto &[size, numbers] : {std::pair{4, 2}, {4, 3}, {5, 2}, {5, 3}, {6, 2}}) {
         for (std::uint64_t seed = 1; seed <= 20; ++seed) {
             TRandom fast(seed), plain(seed);

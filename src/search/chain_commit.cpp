@@ -69,14 +69,16 @@ bool TChainCommit::Commit(const TChunkWalk *walk)
                 found_ = true;
                 return true;
             }
-            trueAt_ = walk->exit;
-            chain_ = base_;
-            chain_.Skip(trueAt_);
+            Join(*walk);
             return false;
         }
         ++attempts_;
-        ++counts_.ownAttempts;
-        if (step_(chain_)) {
+        const TKnown known = Known();
+        if (known == TKnown::kFailed)
+            continue;
+        if (known == TKnown::kUnknown)
+            ++counts_.ownAttempts;
+        if (known == TKnown::kSucceeded || step_(chain_)) {
             foundAt_ = trueAt_;
             found_ = true;
             return true;
@@ -86,6 +88,40 @@ bool TChainCommit::Commit(const TChunkWalk *walk)
     if (entered && walk != nullptr)
         ++counts_.unmet;
     return false;
+}
+
+// The true chain goes on as the walk it met: from its exit, with the starts it walked
+// past its chunk's end.
+void TChainCommit::Join(const TChunkWalk &walk)
+{
+    trueAt_ = walk.exit;
+    assert(walk.pastCount == 0 || walk.past[0] == trueAt_);
+    known_ = walk.past;
+    knownCount_ = walk.pastCount;
+    knownAt_ = 0;
+    knownSuccess_ = walk.pastSuccess;
+    if (knownCount_ == 0) {
+        chain_ = base_;
+        chain_.Skip(trueAt_);
+    }
+}
+
+// The attempt at trueAt_ as the last walk joined knows it: every one it knows but
+// the last failed, and the last succeeded or was not walked.
+TChainCommit::TKnown TChainCommit::Known()
+{
+    if (knownAt_ >= knownCount_)
+        return TKnown::kUnknown;
+    if (knownAt_ + 1 < knownCount_) {
+        trueAt_ = known_[++knownAt_];
+        return TKnown::kFailed;
+    }
+    knownCount_ = 0;
+    if (knownSuccess_)
+        return TKnown::kSucceeded;
+    chain_ = base_;
+    chain_.Skip(trueAt_);
+    return TKnown::kUnknown;
 }
 
 std::uint64_t TChainCommit::Finish(TPuzzle &aPuzzle, TRandom &random) const

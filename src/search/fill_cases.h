@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace tallimo {
 
@@ -27,8 +28,12 @@ struct TFillCase {
     // Chunks of draws when New searches on every core; 0 where the whole search
     // takes about as long as waking the threads, so it stays on the caller's thread.
     std::uint64_t wideChunkDraws;
-    // The same with each thread walking its chunks in lanes.
+    // The same with each thread walking its chunks in lanes, up to wideLaneWorkers
+    // workers: beyond them the lanes' batches in flight cost more than the lanes gain
+    // (the commit, one thread at a time, holds them up), and each thread walks one
+    // chunk of wideChunkDraws at a time.
     TLaneChunks wideLaneChunkDraws;
+    unsigned wideLaneWorkers;
     // The caller's thread walking chunks in lanes alone (one CPU, and the short
     // searches): long enough that the commit's own walk to meet a lane's records
     // costs little, short enough that the lanes walk little past the success.
@@ -37,18 +42,22 @@ struct TFillCase {
 
 // Measured on 15 cores (docs/performance.md): chunks as small as the lock allows for
 // the short searches, longer where the end of a search matters less. The lanes
-// (README, Performance): AVX-512 pays from 5 x 5, N = 4 on one thread and on 6 x 6,
-// N = 4 on every core, where shorter chunks held the commit up; AVX2's lanes pay a
-// little on one thread for 6 x 6 only.
+// (README, Performance): AVX-512 and AVX2 pay from 5 x 5, N = 4 on one thread; on
+// 6 x 6, N = 4 on every core, where shorter chunks held the commit up (32 K and 64 K
+// draws took 2 to 4 times as long as 128 K); on 5 x 5, N = 4 and 6 x 6, N = 3 up to
+// 8 workers (2 to 3 times the plain walk's rate on 2 to 6 CPUs, level with it at 10,
+// 0.6 to 0.8 times on 14).
+inline constexpr unsigned kAnyWorkers = std::numeric_limits<unsigned>::max();
+
 inline constexpr std::array<TFillCase, 8> kFillCases{
-    {{4, 2, 0, {0, 0}, {0, 0}},
-     {4, 3, 0, {0, 0}, {0, 0}},
-     {5, 2, 0, {0, 0}, {0, 0}},
-     {5, 3, 16384, {0, 0}, {0, 0}},
-     {5, 4, 16384, {0, 0}, {0, 32768}},
-     {6, 2, 0, {0, 0}, {0, 0}},
-     {6, 3, 32768, {0, 0}, {32768, 32768}},
-     {6, 4, 262144, {0, 131072}, {262144, 262144}}}};
+    {{4, 2, 0, {0, 0}, 0, {0, 0}},
+     {4, 3, 0, {0, 0}, 0, {0, 0}},
+     {5, 2, 0, {0, 0}, 0, {0, 0}},
+     {5, 3, 16384, {0, 0}, 0, {0, 0}},
+     {5, 4, 16384, {16384, 16384}, 8, {32768, 32768}},
+     {6, 2, 0, {0, 0}, 0, {0, 0}},
+     {6, 3, 32768, {16384, 16384}, 8, {32768, 32768}},
+     {6, 4, 262144, {0, 131072}, kAnyWorkers, {262144, 262144}}}};
 
 constexpr const TFillCase *FindFillCase(int size, int numbers)
 {

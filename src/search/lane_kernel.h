@@ -1,405 +1,380 @@
-// The lane walk's kernel for one instruction set (lane_walk.h says what it does).
-// Not a header of its own: lane_walk_avx2.cpp and lane_walk_avx512.cpp each include
-// it once, having defined
-//   TALLIMO_LANE_TARGET  the instruction set, as the target attribute names it
-//   TALLIMO_LANE_BYTES   the width of a vector
-//   TALLIMO_LANE_GROUPS  the vectors walked side by side, to hide each one's latency
-//   TALLIMO_LANE_ANY(m)  true if any lane of the mask m is set
-//   TALLIMO_LANE_MULTIPLY64  whether the instruction set multiplies 64-bit lanes
-//   TALLIMO_LANE_MULTIPLY32(a, b)  the low halves of 64-bit lanes multiplied
-//   TALLIMO_LANE_PAIRS   whether a step takes both draws of an output
-//   TALLIMO_LANE_WALK, TALLIMO_LANE_COUNT  the names of the two entry points.
-// Everything here but the entry point has internal linkage and the kernel is
-// compiled with the target attribute, never a flag for the whole file, so no
-// function built with the wider instructions can stand in for a plain one at link
-// time: the program runs on any x86-64 and reaches this code only where the CPU
-// has what it needs.
+// The lane walk's kernel, one template over an instruction-set traits type
+// (lane_walk.h says what it does). Not a header of its own: lane_walk_avx512.cpp,
+// lane_walk_avx2.cpp and lane_walk_one.cpp each define TALLIMO_LANE_TARGET (the
+// target attribute of their instruction set, or nothing for plain C++) and their
+// traits, include this once and instantiate WalkLanes with the traits. The traits
+// give the types of a vector of 32-bit lanes (V) and of a mask of lanes (M, a
+// mask register with AVX-512, a vector of all-ones or all-zero lanes with AVX2, a
+// bool for the one-lane walk that is the tests' oracle) and the operations below.
 //
-// A lane is one attempt chain, walked one draw per step with the board as bit
-// masks. Every lane does the same work each step and selects by masks what it
-// keeps, so nothing jumps on a drawn value and no table is gathered from.
+// Everything here has internal linkage and every function carries the target
+// attribute, never a flag for the whole file, so no function built with the wider
+// instructions can stand in for a plain one at link time: the program runs on any
+// x86-64 and reaches this code only where the CPU has what it needs.
+//
+// A lane is one attempt chain, walked with the board as bit masks: the columns of
+// each number (bit 8 * n + c), this row's columns, where the next number's byte
+// starts, the draws of the rows done. Every lane does the same work each draw and
+// selects by masks what it keeps, so nothing jumps on a drawn value. Each
+// SplitMix64 output serves two draws, its high half and then its low half, so the
+// mix, the dearest part, is paid once per two draws. At its chunk's end a lane walks
+// on past it for kOverlapDraws (chunk_walk.h), and is done after that or at a
+// success: rare jumps, taken out of the loop.
 
 #include "chunk_walk.h"
-#include "fill_cases.h"
-#include "lane_kernels.h"
+#include "lane_walk.h"
 #include "random.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
+
+#ifndef TALLIMO_LANE_TARGET
+#error "define TALLIMO_LANE_TARGET before including lane_kernel.h"
+#endif
 
 namespace tallimo {
 namespace {
 
-// The walk in 32-bit lanes, twice as many as 64-bit ones: positions count from the
-// lane's chunk, which is far shorter than 2^31 draws. Only the mix takes 64 bits, in
-// two vectors.
-using TLanes = std::uint32_t __attribute__((vector_size(TALLIMO_LANE_BYTES)));
-using TSignedLanes = std::int32_t __attribute__((vector_size(TALLIMO_LANE_BYTES)));
-using TWide = std::uint64_t __attribute__((vector_size(TALLIMO_LANE_BYTES)));
+#define TALLIMO_LANE_INLINE [[gnu::always_inline]] inline TALLIMO_LANE_TARGET
 
-constexpr int kWidth = TALLIMO_LANE_BYTES / 4;
-constexpr int kWide = kWidth / 2;
-constexpr std::size_t kGroups = TALLIMO_LANE_GROUPS;
-constexpr int kLanes = kWidth * static_cast<int>(kGroups);
+// A recorded start packs the lane's index into the low 5 bits: positions in a
+// lane's walk stay below 2^27, since its chunk is shorter than kLaneLongestChunk,
+// it records kOverlapDraws past the end at most, and a lane that is done walks on
+// no longer than the last lane still walking.
+constexpr int kLaneBits = 5;
+static_assert(kLaneLongestChunk <= (std::uint64_t{1} << 26));
 
-#define TALLIMO_LANE_INLINE                                                                        \
-    [[gnu::always_inline]] inline __attribute__((target(TALLIMO_LANE_TARGET)))
+// The rejection threshold of Lemire's bounded draw, as TBasicRandom::Bounded
+// computes it in 32 bits: a raw value whose product's low half is below it is
+// rejected (below 1e-9 of them).
+template <int Size> constexpr std::uint32_t kThreshold = (0x100000000ULL - Size) % Size;
 
-// Masks are all ones or all zeros per lane, as the vector comparisons give them.
-TALLIMO_LANE_INLINE TLanes Mask(TSignedLanes comparison)
-{
-    return reinterpret_cast<TLanes &>(comparison);
-}
-
-TALLIMO_LANE_INLINE TSignedLanes Signed(TLanes lanes)
-{
-    return reinterpret_cast<TSignedLanes &>(lanes);
-}
-
-TALLIMO_LANE_INLINE TLanes Select(TLanes mask, TLanes yes, TLanes no)
-{
-    return (yes & mask) | (no & ~mask);
-}
-
-constexpr std::uint64_t kLow32 = 0xFFFFFFFFULL;
-
-// The low 32 bits of a and b multiplied, lane by lane, into 64 bits.
-TALLIMO_LANE_INLINE TWide Multiply32(TWide a, TWide b)
-{
-    return TALLIMO_LANE_MULTIPLY32(a, b);
-}
-
-// z * c mod 2^64. Without a 64-bit multiply in the instruction set the compiler
-// builds one from shifts and adds for a constant; three 32-bit multiplies are far
-// fewer.
-TALLIMO_LANE_INLINE TWide Multiply(TWide z, std::uint64_t c)
-{
-    if constexpr (TALLIMO_LANE_MULTIPLY64) {
-        return z * c;
-    } else {
-        const TWide low = TWide{} + (c & kLow32);
-        const TWide high = TWide{} + (c >> 32);
-        const TWide cross = Multiply32(z >> 32, low) + Multiply32(z, high);
-        return Multiply32(z, low) + (cross << 32);
-    }
-}
-
-// The same for z below 2^32.
-TALLIMO_LANE_INLINE TWide MultiplySmall(TWide z, std::uint64_t c)
-{
-    if constexpr (TALLIMO_LANE_MULTIPLY64)
-        return z * c;
-    else
-        return Multiply32(z, TWide{} + (c & kLow32)) + (Multiply32(z, TWide{} + (c >> 32)) << 32);
-}
-
-// TSplitMix64::Mix, lane by lane.
-TALLIMO_LANE_INLINE TWide Mix(TWide z)
-{
-    z = Multiply(z ^ (z >> 30), 0xBF58476D1CE4E5B9ULL);
-    z = Multiply(z ^ (z >> 27), 0x94D049BB133111EBULL);
-    return z ^ (z >> 31);
-}
-
-// A raw value that the bounded draw rejects (below 1e-9 of them) is drawn by the
-// source itself, which takes its replacement from the side stream.
-[[gnu::noinline, gnu::cold]] std::uint64_t ExactProduct(const TRandom &base, std::uint64_t draw,
-                                                        int size)
+// A raw value that may have been rejected is drawn by the source itself, which takes
+// its replacement from the side stream.
+[[gnu::noinline, gnu::cold]] inline std::uint32_t ExactColumn(const TRandom &base,
+                                                              std::uint64_t draw, int size)
 {
     TRandom random = base;
     random.Skip(draw);
-    return static_cast<std::uint64_t>(random.Draw(size)) << 32;
+    return static_cast<std::uint32_t>(random.Draw(size));
 }
 
-// The lanes of one vector. Each walks its chunk's attempts with the board as masks:
-// the columns of each number (bit 8 * n + c), this row's columns, where the next
-// number's byte starts, the row; after a clash, the numbers of the failed row still
-// to draw. Positions are halves of outputs from the output before the chunk's
-// (`output`): even ones the high half.
-struct TLaneState {
-    TWide outputLow, outputHigh; // the state before the chunk's first output, per lane
-    TLanes at;                   // the next draw
-    TLanes end;                  // the chunk's end
-    TLanes start;                // of the current attempt
-    TLanes holding;
-    TLanes taken;
-    TLanes shift;
-    TLanes row;
-    TLanes left;
-    TLanes failed;
-    TLanes attempts; // ended inside the chunk, and the success
-    TLanes active;   // still walking its chunk; at and start stay once it stops
-    TLanes succeeded;
-};
+template <class Isa, int Size, int Numbers> struct TKernel {
+    using V = typename Isa::V;
+    using M = typename Isa::M;
+    static constexpr int kWidth = Isa::kWidth;
+    static constexpr int kGroups = Isa::kGroups;
+    static constexpr int kLanes = kWidth * kGroups;
+    static_assert(kLanes <= (1 << kLaneBits));
 
-using THalf = std::uint32_t __attribute__((vector_size(TALLIMO_LANE_BYTES / 2)));
+    // The draws of a failed attempt's later rows, which it skips, and those of the
+    // last row: rowDraws counts N per completed row, so it is N * row.
+    static constexpr std::uint32_t kSkipBase = Numbers * (Size - 1);
+    static constexpr std::uint32_t kAllDraws = Numbers * Size;
 
-template <int From, std::size_t... I>
-TALLIMO_LANE_INLINE TWide Widen(TLanes lanes, std::index_sequence<I...> /*lanes*/)
-{
-    return __builtin_convertvector(__builtin_shufflevector(lanes, lanes, (From + I)...), TWide);
-}
+    // Each lane of a group walks its chunk's attempts. Positions (`at`, `start`,
+    // `end`) count draws from the draw before the lane's chunk when the chunk starts
+    // on an output's low half, else from its first draw: so an even position is
+    // always a high half, and position p takes a half of the output whose state is
+    // the lane's in `outputs` p / 2 gammas on (Isa::Draw mixes it).
+    struct TGroup {
+        typename Isa::TOutputs outputs;
+        V at;       // the next draw
+        V end;      // the chunk's end; the largest position once the lane has stopped
+        V start;    // of the current attempt
+        V holding;  // bit 8 * n + c: number n + 1 stands in column c
+        V taken;    // this row's columns
+        V shift;    // 8 * the numbers this row holds: where the next one's byte starts
+        V rowDraws; // N per completed row
+        V left;     // after a clash: the numbers of the failed row still to draw
+        V attempts; // ended since the chunk's start, and the success
+        V limit;    // the count below which an attempt's end is recorded
+        M failed;   // the attempt clashed; it draws on to its row's end
+    };
 
-// Lanes From .. From + kWide - 1, as 64 bits each.
-template <int From> TALLIMO_LANE_INLINE TWide Widen(TLanes lanes)
-{
-    return Widen<From>(lanes, std::make_index_sequence<kWide>{});
-}
+    struct TStops {
+        M stops;   // the chunk's end or a success
+        M success; // a success
+    };
 
-template <std::size_t... I>
-TALLIMO_LANE_INLINE TLanes Narrow(TWide low, TWide high, std::index_sequence<I...> /*lanes*/)
-{
-    return __builtin_shufflevector(__builtin_convertvector(low, THalf),
-                                   __builtin_convertvector(high, THalf), I...);
-}
+    struct TEnds {
+        M ends;    // a failed attempt's end: `start` is the next one's
+        M success; // a success
+    };
 
-// The low 32 bits of each lane of both, in order.
-TALLIMO_LANE_INLINE TLanes Narrow(TWide low, TWide high)
-{
-    return Narrow(low, high, std::make_index_sequence<kWidth>{});
-}
+    // One draw of every lane in `valid` (AllValid: of every lane) from its column;
+    // the others keep their state.
+    template <bool AllValid> TALLIMO_LANE_INLINE static TEnds Advance(TGroup &g, V column, M valid)
+    {
+        const V one = Isa::Splat(1);
+        const V columnBit = Isa::ShiftLeft(one, column);
+        const M free = AllValid ? Isa::TestZero(g.taken, columnBit)
+                                : Isa::TestZeroIn(valid, g.taken, columnBit);
+        // Shifts of 32 or more give 0 in every instruction set's variable shift, but
+        // the shift is at most 8 * (N - 1) + 8 here: below 32 for every case.
+        const V bit = Isa::ShiftLeft(columnBit, g.shift);
 
-// The columns of both halves of the output each lane's position `at` lies in: the
-// high half's draw at the even position, the low half's at the odd one.
-struct TColumns {
-    TLanes high;
-    TLanes low;
-};
+        // A free column places the number unless the number stands in it already.
+        const M tryPlace = Isa::AndNot(free, g.failed);
+        const M clash = Isa::TestNonZeroIn(tryPlace, g.holding, bit);
+        const M place = Isa::TestZeroIn(tryPlace, g.holding, bit);
+        g.holding = Isa::OrWhere(place, g.holding, bit);
+        g.taken = Isa::OrWhere(place, g.taken, columnBit);
+        g.shift = Isa::AddWhere(place, g.shift, Isa::Splat(8));
+        // A row is done when its last number is placed, which only a place does: so
+        // shift never stays at 8 * N from one draw to the next, and a lane that is
+        // not valid this draw cannot complete a row.
+        const M rowDone = Isa::Equal(g.shift, Isa::Splat(8 * Numbers));
+        g.taken = Isa::ZeroWhere(rowDone, g.taken);
+        g.shift = Isa::ZeroWhere(rowDone, g.shift);
+        g.rowDraws = Isa::AddWhere(rowDone, g.rowDraws, Isa::Splat(Numbers));
+        const M success = Isa::EqualIn(rowDone, g.rowDraws, Isa::Splat(kAllDraws));
 
-template <int Size>
-TALLIMO_LANE_INLINE TColumns DrawColumns(const TLaneState &s, const TRandom &base,
-                                         const std::uint64_t *firstDraw)
-{
-    constexpr std::uint64_t kBound = Size;
-    // Lemire's threshold, as TBasicRandom::Bounded computes it in 32 bits.
-    constexpr std::uint64_t kThreshold = (0x100000000ULL - kBound) % kBound;
-    static_assert(kThreshold < 8);
-    constexpr std::uint64_t kLow = 0xFFFFFFFFULL;
-    const TLanes outputs = s.at >> 1;
-    const std::array<TWide, 2> k{Widen<0>(outputs), Widen<kWide>(outputs)};
-    const TWide bound = TWide{} + kBound;
-    std::array<std::array<TWide, 2>, 2> products{}; // [half][lanes]: high, then low
-#pragma GCC unroll 2
-    for (int h = 0; h < 2; ++h) {
-        const TWide steps = MultiplySmall(k[h], TRandom::kGamma);
-        const TWide z = Mix((h == 0 ? s.outputLow : s.outputHigh) + steps);
-        const TWide high = Multiply32(z >> 32, bound);
-        const TWide low = Multiply32(z, bound);
-        products[0][h] = high;
-        products[1][h] = low;
-        if constexpr (kThreshold != 0) {
-            // Rejected low halves are below the bound, at most 8: one equality test
-            // finds every candidate, since an unsigned 64-bit comparison costs AVX2
-            // several instructions.
-            constexpr std::uint64_t kCandidate = kLow & ~std::uint64_t{7};
-            const auto candidates =
-                ((products[0][h] & kCandidate) == 0) | ((products[1][h] & kCandidate) == 0);
-            if (TALLIMO_LANE_ANY(candidates)) [[unlikely]] {
-                for (int half = 0; half < 2; ++half) {
-                    for (int w = 0; w < kWide; ++w) {
-                        const int lane = h * kWide + w;
-                        const std::uint64_t draw = firstDraw[lane] + (s.at[lane] & ~1U) + half;
-                        if ((products[half][h][w] & kLow) < kThreshold)
-                            products[half][h][w] = ExactProduct(base, draw, Size);
-                    }
+        // After a clash nothing is placed; the rest of the row still redraws the
+        // columns placed before it (a free one counts down), and every later row takes one
+        // draw per number, which the end skips. A clash and a place exclude each
+        // other, so a success never ends an attempt in the same draw.
+        g.left = Isa::AddWhere(Isa::And(free, g.failed), g.left, Isa::Splat(~0U));
+        g.left = Isa::Select(clash, Isa::Sub(Isa::Splat(Numbers - 1), Isa::ShiftRight3(g.shift)),
+                             g.left);
+        g.failed = Isa::Or(g.failed, clash);
+        const M ends = Isa::EqualIn(g.failed, g.left, Isa::Splat(0));
+        // A lane that is not valid has not ended (left is never 0 on a failed lane
+        // between draws), so its position stays.
+        const V step = Isa::Select(ends, Isa::Sub(Isa::Splat(kSkipBase + 1), g.rowDraws), one);
+        g.at = AllValid ? Isa::Add(g.at, step) : Isa::AddWhere(valid, g.at, step);
+        g.start = Select(ends, g.at, g.start);
+        g.holding = Isa::ZeroWhere(ends, g.holding);
+        g.taken = Isa::ZeroWhere(ends, g.taken);
+        g.shift = Isa::ZeroWhere(ends, g.shift);
+        g.rowDraws = Isa::ZeroWhere(ends, g.rowDraws);
+        g.failed = Isa::AndNot(g.failed, ends);
+        return {ends, success};
+    }
+
+    TALLIMO_LANE_INLINE static V Select(M mask, V yes, V no) { return Isa::Select(mask, yes, no); }
+
+    // Both draws of the output at each lane's position: a lane at an even position
+    // takes the high half's and then the low half's if the first left it at the next
+    // position (an attempt's end may skip draws); a lane at an odd position takes the
+    // low half's alone.
+    //
+    // A lane ends at most one attempt a step, since an attempt's first draw never
+    // clashes: so `start` after the step is where the attempt that ended in it was
+    // left, and the step counts, records and stops once. A lane that stopped at the
+    // first draw may take the second, unread: its walk is read from `start`.
+    TALLIMO_LANE_INLINE static TStops Step(TGroup &g, V laneIds, const TRandom &base,
+                                           const std::uint64_t *firstDraw, std::uint32_t *&log)
+    {
+        V high{};
+        V low{};
+        if (Isa::template Draw<Size>(g.outputs, g.at, high, low)) [[unlikely]] {
+            const TColumns exact = ExactColumns(g.at, base, firstDraw);
+            high = exact.high;
+            low = exact.low;
+        }
+        const V before = g.at;
+        const M even = Isa::TestZero(before, Isa::Splat(1));
+        const TEnds first = Advance<true>(g, Select(even, high, low), Isa::All());
+        const M second = Isa::EqualIn(even, g.at, Isa::Add(before, Isa::Splat(1)));
+        const TEnds next = Advance<false>(g, low, second);
+        const M ends = Isa::Or(first.ends, next.ends);
+        const M success = Isa::Or(first.success, next.success);
+        g.attempts = Isa::AddWhere(Isa::Or(ends, success), g.attempts, Isa::Splat(1));
+
+        // The log: packed by the instruction set's compress (or a permute table),
+        // so its stores do not depend on which lanes ended. The start after the
+        // last attempt is appended too, one place past the attempts counted, and
+        // not read.
+        const M record = Isa::LessIn(ends, g.attempts, g.limit);
+        log += Isa::Compress(record, Isa::Or(Isa::ShiftLeft5(g.start), laneIds), log);
+        const M exits = Isa::NotLessIn(ends, g.start, g.end);
+        return {Isa::Or(exits, success), success};
+    }
+
+    struct TColumns {
+        V high;
+        V low;
+    };
+
+    // Both halves of every lane's output, drawn again by the source. Taken by value,
+    // so that no lane's state has its address taken.
+    [[gnu::noinline, gnu::cold]] TALLIMO_LANE_TARGET static TColumns
+    ExactColumns(V at, const TRandom &base, const std::uint64_t *firstDraw)
+    {
+        TColumns columns{};
+        for (int w = 0; w < kWidth; ++w) {
+            const std::uint64_t draw = firstDraw[w] + (Isa::Get(at, w) & ~1U);
+            Isa::Set(columns.high, w, ExactColumn(base, draw, Size));
+            Isa::Set(columns.low, w, ExactColumn(base, draw + 1, Size));
+        }
+        return columns;
+    }
+
+    // Where each lane is: in its chunk, walking past its end, or done (and then
+    // walking on, unread and unrecorded, until every lane is done).
+    enum class TPhase : std::uint8_t { kChunk, kPast, kDone };
+
+    struct TLaneEnds {
+        V end;
+        V limit;
+    };
+
+    // The lanes in `stops`: at their chunk's end they go on past it for
+    // kOverlapDraws, recording every start; at a success, or once past that, they
+    // are done and their `end` becomes the largest position.
+    [[gnu::noinline]] TALLIMO_LANE_TARGET static TLaneEnds
+    Stopped(const TGroup g, TStops stops, int group, const std::uint64_t *firstDraw,
+            std::array<TPhase, kLanes> &phase, int &left, TChunkWalk *walks)
+    {
+        TLaneEnds ends{g.end, g.limit};
+        for (int w = 0; w < kWidth; ++w) {
+            const int lane = group * kWidth + w;
+            const auto l = static_cast<std::size_t>(lane);
+            if (!Isa::Bit(stops.stops, w) || phase[l] == TPhase::kDone)
+                continue;
+            TChunkWalk &walk = walks[lane];
+            const std::uint32_t attempts = Isa::Get(g.attempts, w);
+            const std::uint32_t start = Isa::Get(g.start, w);
+            const bool success = Isa::Bit(stops.success, w);
+            if (phase[l] == TPhase::kChunk) {
+                walk.attempts = attempts;
+                walk.success = success;
+                walk.successAt = success ? firstDraw[lane] + start : 0;
+                walk.exit = success ? 0 : firstDraw[lane] + start;
+                walk.pastCount = 0;
+                walk.pastSuccess = false;
+                if (!success) {
+                    phase[l] = TPhase::kPast;
+                    walk.past[0] = walk.exit;
+                    Isa::Set(ends.end, w,
+                             start + static_cast<std::uint32_t>(kOverlapDraws<Size, Numbers>));
+                    // No more than kOverlap attempts fit in the draws past the end.
+                    Isa::Set(ends.limit, w, attempts + static_cast<std::uint32_t>(kOverlap) + 1);
+                    continue;
+                }
+            } else {
+                // The start past the overlap is recorded, the successful one was.
+                walk.pastSuccess = success;
+                walk.pastCount = attempts - walk.attempts + (success ? 0 : 1);
+            }
+            phase[l] = TPhase::kDone;
+            --left;
+            Isa::Set(ends.end, w, 0x7FFFFFFFU);
+            Isa::Set(ends.limit, w, 0);
+        }
+        return ends;
+    }
+
+    // The log holds every lane's records in order: each lane's own in the order it
+    // made them.
+    static void Unpack(const std::uint32_t *log, const std::uint32_t *logEnd, std::size_t count,
+                       const std::uint64_t *firstDraw, TChunkWalk *walks)
+    {
+        std::array<std::size_t, kLanes> recorded{};
+        for (std::size_t lane = 0; lane < count; ++lane)
+            walks[lane].starts.fill(0);
+        for (; log != logEnd; ++log) {
+            const std::uint32_t lane = *log & ((1U << kLaneBits) - 1);
+            if (lane >= count)
+                continue;
+            TChunkWalk &walk = walks[lane];
+            const std::uint64_t at = firstDraw[lane] + (*log >> kLaneBits);
+            const std::size_t inside = std::min<std::uint64_t>(walk.attempts, kRecorded);
+            std::size_t &k = recorded[lane];
+            if (k < inside) {
+                walk.starts[k++] = at;
+                continue;
+            }
+            // Past the end: its first start, the exit, is recorded only where the
+            // chunk's attempts fit the log.
+            const std::size_t past = k++ - inside + (walk.attempts < kRecorded ? 0 : 1);
+            assert(past < walk.pastCount && (past > 0 || at == walk.exit));
+            walk.past[past] = at;
+        }
+    }
+
+    // At most kRecorded records per lane, and a whole vector stored past the last.
+    static constexpr std::size_t kLogSize = kLanes * (kRecorded + kOverlap + 1) + kWidth;
+
+    TALLIMO_LANE_TARGET static bool Walk(const TRandom &base, std::uint64_t chunkDraws,
+                                         std::uint64_t firstChunk, std::size_t count,
+                                         TChunkWalk *walks, const std::atomic<bool> *stop)
+    {
+        // Draw d of base is half (d + offset) % 2 of the output (d + offset) / 2 steps
+        // after base's state: draw 0 is the low half waiting in base, or the next
+        // output's high half.
+        assert(count >= 1 && count <= kLanes && chunkDraws < kLaneLongestChunk);
+        const TRandom::TPosition origin = base.State();
+        const std::uint64_t offset = origin.hasLow ? 1 : 2;
+        std::array<TGroup, kGroups> groups{};
+        std::array<std::uint64_t, kLanes> firstDraw{}; // of base, less the lane's parity
+        std::array<TPhase, kLanes> phase{};
+        std::array<std::uint32_t, kLogSize> log;
+        std::uint32_t *logEnd = log.data();
+        for (int l = 0; l < kLanes; ++l) {
+            const auto lane = static_cast<std::size_t>(l);
+            const std::uint64_t begin = (firstChunk + (lane < count ? lane : 0)) * chunkDraws;
+            const std::uint64_t half = begin + offset;
+            const auto parity = static_cast<std::uint32_t>(half & 1);
+            TGroup &g = groups[static_cast<std::size_t>(l / kWidth)];
+            const int w = l % kWidth;
+            Isa::SetOutput(g.outputs, w, origin.state + (half >> 1) * TRandom::kGamma);
+            firstDraw[lane] = begin - parity;
+            phase[lane] = lane < count ? TPhase::kChunk : TPhase::kDone;
+            Isa::Set(g.limit, w, lane < count ? static_cast<std::uint32_t>(kRecorded) : 0);
+            Isa::Set(g.at, w, parity);
+            Isa::Set(g.start, w, parity);
+            // Lanes past `count` walk lane 0's chunk, unread.
+            Isa::Set(g.end, w,
+                     lane < count ? static_cast<std::uint32_t>(parity + chunkDraws) : 0x7FFFFFFFU);
+            *logEnd++ = parity << kLaneBits | static_cast<std::uint32_t>(l);
+        }
+        int left = static_cast<int>(count);
+        // A copy whose address is never taken: the log's stores cannot alias it, so
+        // the lanes stay in registers.
+        std::array<TGroup, kGroups> lanes = groups;
+        for (std::uint64_t k = 1; left > 0; ++k) {
+#pragma GCC unroll 4
+            for (int g = 0; g < kGroups; ++g) {
+                const auto group = static_cast<std::size_t>(g);
+                const V laneIds = Isa::Add(Isa::LaneIndex(), Isa::Splat(g * kWidth));
+                const TStops stops =
+                    Step(lanes[group], laneIds, base, firstDraw.data() + g * kWidth, logEnd);
+                if (Isa::Any(stops.stops)) [[unlikely]] {
+                    const TLaneEnds ends =
+                        Stopped(lanes[group], stops, g, firstDraw.data(), phase, left, walks);
+                    lanes[group].end = ends.end;
+                    lanes[group].limit = ends.limit;
                 }
             }
+            if (k % 1024 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed))
+                return false;
         }
+        Unpack(log.data(), logEnd, count, firstDraw.data(), walks);
+        return true;
     }
-    return {Narrow(products[0][0] >> 32, products[0][1] >> 32),
-            Narrow(products[1][0] >> 32, products[1][1] >> 32)};
-}
+};
 
-// One draw of the lanes where `valid`, at their position `at`; the others keep
-// their state.
-template <int Size, int Numbers, bool Record>
-TALLIMO_LANE_INLINE void Advance(TLaneState &s, TLanes column, TLanes valid,
-                                 std::uint32_t *const *log)
-{
-    const TLanes columnBit = (TLanes{} + 1) << column;
-    const TLanes free = Mask((s.taken & columnBit) == 0) & valid;
-    const TLanes bit = columnBit << s.shift;
-
-    // A free column places the number unless the number stands in it already.
-    const TLanes tryPlace = free & ~s.failed;
-    const TLanes clash = tryPlace & Mask((s.holding & bit) != 0);
-    const TLanes place = tryPlace ^ clash;
-    s.holding |= bit & place;
-    s.taken |= columnBit & place;
-    s.shift += 8 & place;
-    const TLanes rowDone = Mask(s.shift == 8 * Numbers);
-    s.taken &= ~rowDone;
-    s.shift &= ~rowDone;
-    s.row -= rowDone;
-    const TLanes success = rowDone & Mask(s.row == Size) & s.active;
-
-    // After a clash nothing is placed; the rest of the row still redraws the columns
-    // placed before it, and every later row takes one draw per number.
-    s.left += free & s.failed;
-    s.left = Select(clash, TLanes{} + (Numbers - 1) - (s.shift >> 3), s.left);
-    s.failed |= clash;
-    const TLanes ends = s.failed & Mask(s.left == 0);
-    const TLanes ended = ends & s.active;
-    s.at += (1 + ((Numbers * (Size - 1) - Numbers * s.row) & ends)) & s.active & valid;
-    s.attempts -= ended | success;
-    s.start = Select(ended, s.at, s.start);
-    if constexpr (Record) {
-        // Every step stores each lane's current start at its count, the same value
-        // again until an attempt ends: no jump on whether one did. Counts past the
-        // log store into its last place, which is not read.
-        const TLanes slot = Select(Mask(Signed(s.attempts) < static_cast<int>(kRecorded)),
-                                   s.attempts, TLanes{} + kRecorded);
-#pragma GCC unroll 16
-        for (int w = 0; w < kWidth; ++w)
-            log[w][slot[w]] = s.start[w];
-    }
-    // The start after a lane's last attempt, past its chunk or after its success, is
-    // no start of the walk: the lane stops there and it is not recorded (the log
-    // stores it one place past the last attempt counted).
-    const TLanes exits = ended & Mask(Signed(s.at) >= Signed(s.end));
-    s.succeeded |= success;
-    s.active &= ~(exits | success);
-    s.holding &= ~ends;
-    s.taken &= ~ends;
-    s.shift &= ~ends;
-    s.row &= ~ends;
-    s.failed &= ~ends;
-}
-
-// Each output serves two draws: a lane at an even position takes the high half's,
-// and then (with TALLIMO_LANE_PAIRS) the low half's if the first left it at the
-// next position (an attempt's end may skip draws); a lane at an odd position takes
-// the low half's alone. The second draw halves the mix per draw but doubles the
-// rest of a step's work: it pays where the mix is dear.
-template <int Size, int Numbers, bool Record>
-TALLIMO_LANE_INLINE void Step(TLaneState &s, const TRandom &base, const std::uint64_t *firstDraw,
-                              std::uint32_t *const *log)
-{
-    const TColumns columns = DrawColumns<Size>(s, base, firstDraw);
-    const TLanes before = s.at;
-    const TLanes even = Mask((before & 1) == 0);
-    Advance<Size, Numbers, Record>(s, Select(even, columns.high, columns.low), ~TLanes{}, log);
-    if constexpr (TALLIMO_LANE_PAIRS)
-        Advance<Size, Numbers, Record>(s, columns.low, even & Mask(s.at == before + 1), log);
-}
-
-constexpr std::uint64_t kLongestChunk = kLaneLongestChunk;
-
-using TLog = std::array<std::array<std::uint32_t, kRecorded + 1>, kLanes>;
-
-// Steps every group `kCheck` times; false once no lane walks any more, or (with
-// Record) once every walking lane has recorded all it may.
-template <int Size, int Numbers, bool Record>
-__attribute__((target(TALLIMO_LANE_TARGET))) bool Steps(std::array<TLaneState, kGroups> &walking,
-                                                        const TRandom &base,
-                                                        const std::uint64_t *firstDraw, TLog &log)
-{
-    constexpr int kCheck = 16;
-    // A copy whose address is not taken: the log's stores cannot alias it, so the
-    // lanes stay in registers.
-    std::array<TLaneState, kGroups> lanes = walking;
-    std::array<std::uint32_t *, kLanes> rows{};
-    for (int l = 0; l < kLanes; ++l)
-        rows[l] = log[l].data();
-    for (int k = 0; k < kCheck; ++k) {
-#pragma GCC unroll 8
-        for (std::size_t g = 0; g < kGroups; ++g) {
-            const std::size_t first = g * kWidth;
-            Step<Size, Numbers, Record>(lanes[g], base, firstDraw + first, &rows[first]);
-        }
-    }
-    TLanes going{};
-#pragma GCC unroll 8
-    for (std::size_t g = 0; g < kGroups; ++g) {
-        const TLaneState &s = lanes[g];
-        going |=
-            Record ? s.active & Mask(Signed(s.attempts) < static_cast<int>(kRecorded)) : s.active;
-    }
-    walking = lanes;
-    return TALLIMO_LANE_ANY(going);
-}
-
-template <int Size, int Numbers>
-__attribute__((target(TALLIMO_LANE_TARGET))) bool
-WalkFixed(const TRandom &base, std::uint64_t chunkDraws, std::uint64_t firstChunk,
-          std::size_t count, TChunkWalk *walks, const std::atomic<bool> *stop)
-{
-    // Draw d of base is half (d + offset) % 2 of the output (d + offset) / 2 steps
-    // after base's state: draw 0 is the low half waiting in base, or the next
-    // output's high half.
-    assert(count <= kLanes && chunkDraws < kLongestChunk);
-    const TRandom::TPosition origin = base.State();
-    const std::uint64_t offset = origin.hasLow ? 1 : 2;
-    std::array<TLaneState, kGroups> lanes{};
-    std::array<std::uint64_t, kLanes> firstDraw{}; // of base, less the lane's parity
-    TLog log;
-    for (int l = 0; l < kLanes; ++l) {
-        const auto lane = static_cast<std::size_t>(l);
-        const std::uint64_t begin = (firstChunk + (lane < count ? lane : 0)) * chunkDraws;
-        const std::uint64_t half = begin + offset;
-        const auto parity = static_cast<std::uint32_t>(half & 1);
-        TLaneState &s = lanes[l / kWidth];
-        const int w = l % kWidth;
-        const std::uint64_t output = origin.state + (half >> 1) * TRandom::kGamma;
-        if (w < kWide)
-            s.outputLow[w] = output;
-        else
-            s.outputHigh[w - kWide] = output;
-        firstDraw[l] = begin - parity;
-        s.at[w] = parity;
-        s.end[w] = static_cast<std::uint32_t>(parity + chunkDraws);
-        s.start[w] = parity;
-        s.active[w] = lane < count ? ~std::uint32_t{0} : 0;
-        log[l][0] = parity;
-    }
-    while (Steps<Size, Numbers, true>(lanes, base, firstDraw.data(), log)) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed))
-            return false;
-    }
-    for (std::uint64_t k = 0; Steps<Size, Numbers, false>(lanes, base, firstDraw.data(), log);
-         ++k) {
-        if (k % 64 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed))
-            return false;
-    }
-    for (std::size_t lane = 0; lane < count; ++lane) {
-        const TLaneState &s = lanes[lane / kWidth];
-        const std::size_t w = lane % kWidth;
-        TChunkWalk &walk = walks[lane];
-        const std::uint64_t from = firstDraw[lane];
-        walk.attempts = s.attempts[w];
-        walk.starts.fill(0);
-        for (std::size_t k = 0; k < kRecorded && k < walk.attempts; ++k)
-            walk.starts[k] = from + log[lane][k];
-        walk.success = s.succeeded[w] != 0;
-        walk.successAt = walk.success ? from + s.start[w] : 0;
-        walk.exit = walk.success ? 0 : from + s.at[w];
-    }
-    return true;
-}
-
-} // namespace
-
-std::size_t TALLIMO_LANE_COUNT()
-{
-    return kLanes;
-}
-
-bool TALLIMO_LANE_WALK(int size, int numbers, const TRandom &base, std::uint64_t chunkDraws,
-                       std::uint64_t firstChunk, std::size_t count, TChunkWalk *walks,
-                       const std::atomic<bool> *stop)
+// The entry point's body: the kernel for the size and N.
+template <class Isa>
+TALLIMO_LANE_TARGET bool WalkLanes(int size, int numbers, const TRandom &base,
+                                   std::uint64_t chunkDraws, std::uint64_t firstChunk,
+                                   std::size_t count, TChunkWalk *walks,
+                                   const std::atomic<bool> *stop)
 {
     bool walked = true;
     const bool known = WithFixedCase(size, numbers, [&]<int Size, int Numbers>() {
-        walked = WalkFixed<Size, Numbers>(base, chunkDraws, firstChunk, count, walks, stop);
+        walked =
+            TKernel<Isa, Size, Numbers>::Walk(base, chunkDraws, firstChunk, count, walks, stop);
     });
     assert(known);
     return known && walked;
 }
 
-#undef TALLIMO_LANE_INLINE
-
+} // namespace
 } // namespace tallimo

@@ -28,14 +28,15 @@ inline constexpr std::array kLaneKernels{TLaneKernel::kScalar, TLaneKernel::kAvx
 
 // Walks chunks firstChunk .. firstChunk + count - 1 (chunk k: draws [k * chunkDraws,
 // (k + 1) * chunkDraws) from base) into walks[0 .. count - 1], count at most `lanes`
-// and chunkDraws below 2^30; size and N must be a case of kFillCases. False if `stop` was seen set
-// meanwhile.
+// and chunkDraws below kLaneLongestChunk; size and N must be a case of kFillCases. False if `stop`
+// was seen set meanwhile.
 using TWalkLanes = bool (*)(int size, int numbers, const TRandom &base, std::uint64_t chunkDraws,
                             std::uint64_t firstChunk, std::size_t count, TChunkWalk *walks,
                             const std::atomic<bool> *stop);
 
-// Positions in a chunk, an attempt past its end included, fit a signed 32-bit lane.
-inline constexpr std::uint64_t kLaneLongestChunk = std::uint64_t{1} << 30;
+// Positions in a chunk, the attempts a lane records past its end included, fit a
+// 32-bit lane with 5 bits to spare for the lane's index in its log.
+inline constexpr std::uint64_t kLaneLongestChunk = std::uint64_t{1} << 26;
 
 struct TLaneWalk {
     TLaneKernel kernel = TLaneKernel::kScalar;
@@ -57,6 +58,9 @@ TLaneWalk LaneWalkOf(TLaneKernel kernel);
 // The case's chunks for the kernel, on the caller's thread alone or on every core:
 // 0 where the kernel's lanes do not pay (and always for the scalar walk).
 std::uint64_t LaneChunkDraws(const TFillCase &fillCase, TLaneKernel kernel, bool wide);
+
+// For tests: the vector kernels' step in one lane of plain C++, their oracle.
+TLaneWalk OneLaneWalk();
 
 // For tests and benchmarks, so that one machine runs every path: the kernel the
 // searches that start from now on use, which must be available. Returns the one

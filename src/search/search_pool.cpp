@@ -1,19 +1,27 @@
 #include "search_pool.h"
 
+#include "chain_commit.h"
+#include "chunk_walk.h"
 #include "fill_cases.h"
 #include "generator.h"
 #include "lane_walk.h"
-#include "search_pool_impl.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace tallimo {
-
-template class TBasicSearchPool<TNoPoolHooks>;
 
 // The attempt count is geometric, so a search that has not succeeded yet expects
 // as many attempts as at its start: if going wide pays at all, it pays from the
@@ -28,13 +36,24 @@ std::optional<TSearchTuning> DefaultTuning(int size, int numbers)
     const std::uint64_t laneDraws = LaneChunkDraws(*fillCase, ChosenLaneWalk().kernel, true);
     if (laneDraws == 0)
         return TSearchTuning{fillCase->wideChunkDraws, 0, false};
-    return TSearchTuning{laneDraws};
+    return TSearchTuning{laneDraws, 0, true, fillCase->wideLaneWorkers, fillCase->wideChunkDraws};
 }
 
-unsigned HardwareCpus()
+namespace {
+
+// The tuning as a search of `workers` takes it.
+TSearchTuning ForWorkers(const TSearchTuning &tuning, unsigned workers)
 {
-    return std::max(std::thread::hardware_concurrency(), 1U);
+    if (!tuning.inLanes || workers <= tuning.laneWorkers)
+        return tuning;
+    TSearchTuning plain = tuning;
+    plain.inLanes = false;
+    if (tuning.plainChunkDraws != 0)
+        plain.chunkDraws = tuning.plainChunkDraws;
+    return plain;
 }
+
+} // namespace
 
 bool StartThread(std::thread &thread, std::function<void()> run)
 {
@@ -46,12 +65,325 @@ bool StartThread(std::thread &thread, std::function<void()> run)
     }
 }
 
-void GeneratePuzzle(TPuzzle &aPuzzle, std::int32_t &iNumbers, int size, int level, TRandom &random,
-                    TSearchPool &pool)
+namespace {
+
+// Chunks a worker may run ahead of the commit, per worker, so a slow chunk does
+// not stall the others at once.
+constexpr std::size_t kSlotsPerWorker = 8;
+
+constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
+
+// One search's state, its slots included. Its workers hold it, so a thread that wakes
+// late into a search that has ended still works on that search's state and drops
+// what it found, while the pool goes on with the next one. Marked: what the pool's
+// mutex guards; the commit belongs to the committer of the moment, which
+// `committing` makes one thread at a time.
+struct TSearch {
+    TSearch(int size, int numbers, const TRandom &random, const TSearchTuning &tuning)
+        : size(size), numbers(numbers),
+          // Chunks too long for the lanes' positions take the scalar walk.
+          lanes(tuning.inLanes && tuning.chunkDraws < kLaneLongestChunk
+                    ? ChosenLaneWalk()
+                    : LaneWalkOf(TLaneKernel::kScalar)),
+          base(random), chunkDraws(std::max<std::uint64_t>(tuning.chunkDraws, 1)),
+          commit(size, numbers, random, tuning.chunkDraws)
+    {
+    }
+
+    // Set before the threads wake, read-only during the search.
+    int size;
+    int numbers;
+    TLaneWalk lanes; // each worker takes as many chunks at once as it has lanes
+    TRandom base;
+    std::uint64_t chunkDraws;
+    std::uint64_t overtaken = 1;
+    unsigned threads = 0; // of the pool's threads, those with an index below it take part
+
+    std::atomic<bool> stop{false}; // set under the mutex once the answer is known
+    std::atomic<std::uint64_t> nextChunk{0};
+    std::atomic<std::uint64_t> committed{0}; // chunks before it are committed; under the mutex
+    bool committing = false;                 // mutex
+    std::uint64_t stealing = kNone;          // mutex: committed without its walk
+    std::uint64_t readyCount = 0;            // mutex: walked, not yet committed
+    bool found = false;                      // mutex
+    std::vector<std::uint64_t> ready;        // mutex: per slot, the chunk walked into it
+    std::vector<TChunkWalk> slots;           // mutex, or the committer's for the slot it takes
+
+    TChainCommit commit; // the committer's
+};
+
+} // namespace
+
+// The caller's thread works as one of the workers, so a search has one thread
+// fewer than workers.
+class TSearchPool::TImpl {
+public:
+    explicit TImpl(TSearchPoolSetup setup) : setup_(std::move(setup)) {}
+    ~TImpl();
+    TImpl(const TImpl &) = delete;
+    TImpl &operator=(const TImpl &) = delete;
+    TImpl(TImpl &&) = delete;
+    TImpl &operator=(TImpl &&) = delete;
+
+    // The search from random's position: its commit once found, none where the search
+    // cannot go wide (one CPU, or no thread would start).
+    std::shared_ptr<const TSearch> Search(int size, int numbers, const TRandom &random,
+                                          const TSearchTuning &tuning);
+
+    void StartAhead()
+    {
+        const std::lock_guard call(callMutex_);
+        StartThreads(Cpus() - 1);
+    }
+
+    TSearchStats Stats()
+    {
+        const std::lock_guard lock(mutex_);
+        return stats_;
+    }
+
+private:
+    unsigned Cpus() const { return setup_.cpus ? std::max(setup_.cpus(), 1U) : 1U; }
+    unsigned StartThreads(unsigned wanted);
+    void Run(unsigned index);
+    void Work(TSearch &search, bool poolThread);
+    bool TakeChunks(TSearch &search, std::uint64_t &first);
+    void Finish(TSearch &search, std::uint64_t first, const std::vector<TChunkWalk> &walks);
+
+    const TSearchPoolSetup setup_;
+    std::mutex callMutex_;             // one search at a time
+    std::vector<std::thread> threads_; // callMutex_
+
+    std::mutex mutex_;
+    std::condition_variable wake_;     // for the threads: a search began, or the pool closes
+    std::condition_variable changed_;  // a slot freed, the answer found
+    bool closing_ = false;             // mutex_
+    std::shared_ptr<TSearch> current_; // mutex_: none between searches
+    std::uint64_t generation_ = 0;     // mutex_: counts searches
+    TSearchStats stats_;               // mutex_
+};
+
+TSearchPool::TImpl::~TImpl()
 {
-    iNumbers = DrawNumbers(size, level, random);
-    pool.Fill(aPuzzle, iNumbers, size, random);
-    ComputeSums(aPuzzle, size);
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread &thread : threads_)
+        thread.join();
+}
+
+// Starts threads up to `wanted` where fewer run, as many as the system allows now:
+// the count it has, which a later search tries to raise again.
+unsigned TSearchPool::TImpl::StartThreads(unsigned wanted)
+{
+    threads_.reserve(wanted);
+    while (threads_.size() < wanted) {
+        const auto index = static_cast<unsigned>(threads_.size());
+        std::thread thread;
+        if (!setup_.startThread(thread, [this, index] { Run(index); }))
+            break;
+        threads_.push_back(std::move(thread));
+    }
+    const std::lock_guard lock(mutex_);
+    stats_.threads = static_cast<unsigned>(threads_.size());
+    return std::min(wanted, stats_.threads);
+}
+
+void TSearchPool::TImpl::Run(unsigned index)
+{
+    std::unique_lock lock(mutex_);
+    std::uint64_t seen = 0;
+    for (;;) {
+        wake_.wait(lock, [&] {
+            return closing_ || (current_ && generation_ != seen && index < current_->threads);
+        });
+        if (closing_)
+            return;
+        seen = generation_;
+        const std::shared_ptr<TSearch> search = current_;
+        lock.unlock();
+        Work(*search, true);
+        lock.lock();
+    }
+}
+
+// Waits for no thread: one still inside a chunk of an earlier search (or not
+// running at all on a busy machine) finds that search ended and leaves it.
+std::shared_ptr<const TSearch> TSearchPool::TImpl::Search(int size, int numbers,
+                                                          const TRandom &random,
+                                                          const TSearchTuning &tuning)
+{
+    const std::lock_guard call(callMutex_);
+    const unsigned cpus = Cpus();
+    const unsigned threads = StartThreads(cpus - 1);
+    if (threads == 0)
+        return nullptr;
+
+    const unsigned workers = threads + 1;
+    const auto search =
+        std::make_shared<TSearch>(size, numbers, random, ForWorkers(tuning, workers));
+    const std::size_t lanes = search->lanes.lanes;
+    const std::size_t slotCount = std::max(kSlotsPerWorker, 2 * lanes) * std::size_t{workers};
+    search->slots.resize(slotCount);
+    search->ready.assign(slotCount, kNone);
+    // Up to `threads` batches of chunks may belong to paused threads; the rest of the
+    // slots must be able to hold `overtaken` walked chunks, or the steal never comes.
+    const std::uint64_t mostOvertaken = slotCount - threads * lanes;
+    // A thread's chunks come in batches of its lanes, so as many wait at once.
+    search->overtaken =
+        std::min(tuning.overtaken != 0 ? tuning.overtaken : 4 * std::uint64_t{threads} * lanes,
+                 mostOvertaken);
+    search->threads = threads;
+    {
+        const std::lock_guard lock(mutex_);
+        stats_.workers = workers;
+        current_ = search;
+        ++generation_;
+    }
+    wake_.notify_all();
+    Work(*search, false);
+
+    // Work returns once it has seen `stop`, which the committer set under mutex_
+    // after the answer: this lock comes after that one, so the answer is seen.
+    const std::lock_guard lock(mutex_);
+    assert(search->found);
+    current_.reset();
+    const TCommitCounts &counts = search->commit.Counts();
+    ++stats_.searches;
+    stats_.chunks += counts.chunks;
+    stats_.ownAttempts += counts.ownAttempts;
+    stats_.unmet += counts.unmet;
+    stats_.stolen += counts.stolen;
+    return search;
+}
+
+// Takes chunks, a batch for the lanes at a time, until the answer is known. The
+// walks go to a buffer of the thread's own: a slow thread's chunk may be committed
+// without its walk meanwhile.
+void TSearchPool::TImpl::Work(TSearch &search, bool poolThread)
+{
+    std::vector<TChunkWalk> walks(search.lanes.lanes);
+    std::uint64_t first = 0;
+    while (TakeChunks(search, first)) {
+        if (poolThread && setup_.beforeChunks)
+            setup_.beforeChunks();
+        if (!search.lanes.walk(search.size, search.numbers, search.base, search.chunkDraws, first,
+                               walks.size(), walks.data(), &search.stop))
+            return;
+        Finish(search, first, walks);
+    }
+}
+
+// Without the lock unless the chunk's slot is still taken: at a chunk every few
+// microseconds for the small cases, the lock would be the bottleneck.
+bool TSearchPool::TImpl::TakeChunks(TSearch &search, std::uint64_t &first)
+{
+    if (search.stop.load(std::memory_order_relaxed))
+        return false;
+    const std::size_t lanes = search.lanes.lanes;
+    first = search.nextChunk.fetch_add(lanes, std::memory_order_relaxed);
+    const std::uint64_t last = first + lanes - 1;
+    const std::size_t slotCount = search.slots.size();
+    if (last < search.committed.load(std::memory_order_relaxed) + slotCount)
+        return true;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return search.stop || last < search.committed + slotCount; });
+    return !search.stop;
+}
+
+// Stores the walk and commits what is ready in stream order. A chunk that becomes
+// ready while another thread commits is left to that thread, which looks for the
+// next ready chunk under the same lock before it stops committing. The fall-behind
+// rule counts walked chunks waiting to be committed: once `overtaken` of them wait
+// behind the next chunk, that one is committed without its walk, by the committer
+// walking the true chain through it, since its thread is likely not running.
+void TSearchPool::TImpl::Finish(TSearch &search, std::uint64_t first,
+                                const std::vector<TChunkWalk> &walks)
+{
+    std::unique_lock lock(mutex_);
+    if (search.found)
+        return; // a search that has ended
+    const std::size_t slotCount = search.slots.size();
+    for (std::size_t k = 0; k < walks.size(); ++k) {
+        const std::uint64_t chunk = first + k;
+        if (chunk < search.committed || chunk == search.stealing)
+            continue; // committed without this walk
+        search.slots[chunk % slotCount] = walks[k];
+        search.ready[chunk % slotCount] = chunk;
+        ++search.readyCount;
+    }
+    if (search.committing)
+        return;
+    search.committing = true;
+    while (!search.found) {
+        const std::uint64_t next = search.committed;
+        const bool walked = search.ready[next % slotCount] == next;
+        if (!walked && search.readyCount < search.overtaken)
+            break;
+        if (walked) {
+            search.ready[next % slotCount] = kNone;
+            --search.readyCount;
+        } else {
+            search.stealing = next;
+        }
+        // The slot stays this committer's until `committed` moves past it: no worker
+        // may take chunk next + slotCount before that.
+        lock.unlock();
+        const bool found = search.commit.Commit(walked ? &search.slots[next % slotCount] : nullptr);
+        lock.lock();
+        search.found = found;
+        search.stealing = kNone;
+        search.committed.fetch_add(1, std::memory_order_relaxed);
+        changed_.notify_all();
+    }
+    search.committing = false;
+    if (search.found) {
+        search.stop = true;
+        changed_.notify_all();
+    }
+}
+
+TSearchPool::TSearchPool(TSearchPoolSetup setup) : impl_(std::make_unique<TImpl>(std::move(setup)))
+{
+}
+
+TSearchPool::TSearchPool(unsigned workers)
+    : TSearchPool(TSearchPoolSetup{[workers] { return workers; }, StartThread})
+{
+}
+
+TSearchPool::~TSearchPool() = default;
+
+std::uint64_t TSearchPool::Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom &random)
+{
+    const std::optional<TSearchTuning> tuning = DefaultTuning(size, numbers);
+    if (!tuning)
+        return FillPuzzle(aPuzzle, numbers, size, random);
+    return Fill(aPuzzle, numbers, size, random, *tuning);
+}
+
+std::uint64_t TSearchPool::Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom &random,
+                                const TSearchTuning &tuning)
+{
+    assert(size >= 4 && size <= kMaxSize);
+    assert(numbers >= 1 && numbers <= size);
+    assert(FindFillCase(size, numbers) != nullptr); // every level's case is: generator.cpp
+    const auto search = impl_->Search(size, numbers, random, tuning);
+    if (!search)
+        return FillPuzzle(aPuzzle, numbers, size, random);
+    return search->commit.Finish(aPuzzle, random);
+}
+
+void TSearchPool::StartThreads()
+{
+    impl_->StartAhead();
+}
+
+TSearchStats TSearchPool::Stats() const
+{
+    return impl_->Stats();
 }
 
 } // namespace tallimo

@@ -15,15 +15,16 @@
 // inside a search that has ended drops what it found and holds up no later search.
 // A thread paused while it commits still holds up the search it commits for.
 
-#include "hardware_cpus.h"
 #include "puzzle.h"
 #include "random.h"
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace tallimo {
 
@@ -37,6 +38,9 @@ struct TSearchTuning {
     // Each thread walks a batch of chunks in the lanes of the kernel chosen for this
     // CPU (lane_walk.h), or else one chunk at a time.
     bool inLanes = true;
+    // With more workers than this, one chunk at a time, of plainChunkDraws (if not 0).
+    unsigned laneWorkers = std::numeric_limits<unsigned>::max();
+    std::uint64_t plainChunkDraws = 0;
 };
 
 // For the size and N that the levels use; none where New stays on the caller's thread.
@@ -51,11 +55,23 @@ using TThreadStart = std::function<bool(std::thread &thread, std::function<void(
 
 bool StartThread(std::thread &thread, std::function<void()> run);
 
-// HardwareCpus, unless a front end that can ask its system for the CPUs the process
-// may use passes that instead.
+// Called by a pool thread before each batch of chunks it walks: empty in the game.
+// Tests hold a thread there, as a debugger or a starved machine would, or count the
+// threads that really walked.
+using TChunkHook = std::function<void()>;
+
+// Whoever builds the pool says how many CPUs it may use: the search asks nothing of
+// the system itself. No count is one CPU.
 struct TSearchPoolSetup {
-    TCpuCount cpus = HardwareCpus;
+    TSearchPoolSetup() = default;
+    explicit TSearchPoolSetup(TCpuCount cpus, TThreadStart startThread = StartThread)
+        : cpus(std::move(cpus)), startThread(std::move(startThread))
+    {
+    }
+
+    TCpuCount cpus;
     TThreadStart startThread = StartThread;
+    TChunkHook beforeChunks;
 };
 
 // What the searches of one pool did, counted by the committers.
@@ -69,28 +85,21 @@ struct TSearchStats {
     unsigned threads = 0;          // started so far
 };
 
-// What a pool thread does before it walks a chunk it has taken: nothing in the game.
-// Tests instantiate the pool with hooks of their own (search_pool_impl.h) to hold a
-// thread inside a chunk, so that code never ships.
-struct TNoPoolHooks {
-    static void BeforeChunk() {}
-};
-
 // Made once; its threads start when a search first needs them and sleep between
 // searches. A search uses as many workers as the process has CPUs, its caller's
 // thread included; one CPU, or no thread that would start, is FillPuzzle itself.
 // A thread the system refuses is tried again at a later search.
-template <class THooks> class TBasicSearchPool {
+class TSearchPool {
 public:
-    explicit TBasicSearchPool(TSearchPoolSetup setup = {});
+    explicit TSearchPool(TSearchPoolSetup setup);
     // As many workers as given, whatever the machine has.
-    explicit TBasicSearchPool(unsigned workers);
+    explicit TSearchPool(unsigned workers);
     // Waits for the threads, also for one paused inside a search that has ended.
-    ~TBasicSearchPool();
-    TBasicSearchPool(const TBasicSearchPool &) = delete;
-    TBasicSearchPool &operator=(const TBasicSearchPool &) = delete;
-    TBasicSearchPool(TBasicSearchPool &&) = delete;
-    TBasicSearchPool &operator=(TBasicSearchPool &&) = delete;
+    ~TSearchPool();
+    TSearchPool(const TSearchPool &) = delete;
+    TSearchPool &operator=(const TSearchPool &) = delete;
+    TSearchPool(TSearchPool &&) = delete;
+    TSearchPool &operator=(TSearchPool &&) = delete;
 
     // FillPuzzle's contract and result. Calls from several threads take turns.
     std::uint64_t Fill(TPuzzle &aPuzzle, int numbers, int size, TRandom &random);
@@ -108,12 +117,5 @@ private:
     class TImpl;
     std::unique_ptr<TImpl> impl_;
 };
-
-extern template class TBasicSearchPool<TNoPoolHooks>;
-using TSearchPool = TBasicSearchPool<TNoPoolHooks>;
-
-// GeneratePuzzle with the fill searched by the pool: the same draws and puzzle.
-void GeneratePuzzle(TPuzzle &aPuzzle, std::int32_t &iNumbers, int size, int level, TRandom &random,
-                    TSearchPool &pool);
 
 } // namespace tallimo

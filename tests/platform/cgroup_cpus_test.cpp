@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Unified({{kLeaf, "max 100000\n"}, {kParent, "200000 100000\n"}}), 15, 2},
         QuotaCase{"TighterOfTwo",
                   Unified({{kLeaf, "300000 100000\n"}, {kParent, "200000 100000\n"}}), 15, 2},
+        QuotaCase{"TighterLeaf",
+                  Unified({{kLeaf, "100000 100000\n"}, {kParent, "300000 100000\n"}}), 15, 1},
         QuotaCase{"AtTheMount", Unified({{"/sys/fs/cgroup/cpu.max", "300000 100000\n"}}), 15, 3},
         QuotaCase{"UnreadableCpuMax", Unified({{kLeaf, "garbage"}}), 15, 15},
         QuotaCase{"NoMountinfo",

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,89 @@ INSTANTIATE_TEST_SUITE_P(
                     CommitCase{"LongChunks", 6, 3, 32768, TWalks::All, 2},
                     CommitCase{"OneChunkHoldsTheSearch", 4, 3, 1 << 30, TWalks::All, 5}),
     [](const testing::TestParamInfo<CommitCase> &info) { return std::string(info.param.name); });
+
+// The merge of a commit: the true chain starts on chunk 0's walk, which goes on past
+// its end, so the commit of chunk 1 knows the true chain's starts there without a
+// walk. Where the two chains meet inside what chunk 0's walk knows, the commit walks
+// nothing; where they meet one start past it (the walk cut short there), it walks
+// the one attempt between; where they never meet inside chunk 1, the known starts
+// carry the true chain through it. Each case takes the first seed whose walks meet
+// as it asks, then commits on to the success, which must be FillPuzzle's.
+enum class TMeet { InsideTheOverlap, JustPastIt, Never };
+
+struct MergeCase {
+    const char *name;
+    TMeet meet;
+    std::uint64_t chunkDraws;
+    std::uint64_t ownAttempts; // walked by the commit of chunk 1
+    std::uint64_t unmet;
+};
+
+class ChainCommitMerge : public testing::TestWithParam<MergeCase> {};
+
+// Where in chunk 0's starts past its end the true chain meets chunk 1's walk, if it
+// does inside chunk 1.
+std::optional<std::size_t> MeetingAt(const TChunkWalk &first, const TChunkWalk &second,
+                                     std::uint64_t end)
+{
+    const auto *starts = second.starts.begin();
+    const auto *last = starts + std::min<std::uint64_t>(second.attempts, kRecorded);
+    for (std::size_t k = 0; k < first.pastCount && first.past[k] < end; ++k)
+        if (std::find(starts, last, first.past[k]) != last)
+            return k;
+    return std::nullopt;
+}
+
+TEST_P(ChainCommitMerge, KnowsTheTrueChainFromThePreviousWalk)
+{
+    const MergeCase &t = GetParam();
+    constexpr int kSize = 5;
+    constexpr int kNumbers = 3;
+    for (std::uint64_t seed = 1; seed <= 500; ++seed) {
+        const TRandom start(seed * 104729);
+        TChunkWalk first;
+        TChunkWalk second;
+        WalkChunk(kSize, kNumbers, start, 0, t.chunkDraws, first);
+        WalkChunk(kSize, kNumbers, start, t.chunkDraws, 2 * t.chunkDraws, second);
+        if (first.success || first.pastSuccess || first.exit >= 2 * t.chunkDraws)
+            continue; // the true chain must stop in chunk 1
+        const std::optional<std::size_t> meet = MeetingAt(first, second, 2 * t.chunkDraws);
+        if (t.meet == TMeet::Never ? meet.has_value() : !meet || *meet == 0)
+            continue;
+        if (t.meet == TMeet::JustPastIt)
+            first.pastCount = *meet; // the last start it knows is the one before
+
+        TRandom single = start;
+        TPuzzle want{};
+        const std::uint64_t attempts = FillPuzzle(want, kNumbers, kSize, single);
+        TChainCommit commit(kSize, kNumbers, start, t.chunkDraws);
+        ASSERT_FALSE(commit.Commit(&first));
+        const TCommitCounts before = commit.Counts();
+        const bool found = commit.Commit(&second);
+        EXPECT_EQ(commit.Counts().ownAttempts - before.ownAttempts, t.ownAttempts);
+        EXPECT_EQ(commit.Counts().unmet - before.unmet, t.unmet);
+        for (std::uint64_t chunk = 2; !found && !commit.Found(); ++chunk) {
+            TChunkWalk walk;
+            WalkChunk(kSize, kNumbers, start, chunk * t.chunkDraws, (chunk + 1) * t.chunkDraws,
+                      walk);
+            commit.Commit(&walk);
+        }
+        TRandom random = start;
+        TPuzzle got{};
+        ASSERT_EQ(commit.Finish(got, random), attempts) << "seed " << seed;
+        ASSERT_EQ(got, want) << "seed " << seed;
+        ASSERT_EQ(random.State(), single.State()) << "seed " << seed;
+        return;
+    }
+    FAIL() << "no seed gave walks that meet as the case asks";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meetings, ChainCommitMerge,
+    testing::Values(MergeCase{"InsideTheOverlap", TMeet::InsideTheOverlap, 300, 0, 0},
+                    MergeCase{"JustPastIt", TMeet::JustPastIt, 300, 1, 0},
+                    MergeCase{"Never", TMeet::Never, 40, 0, 1}),
+    [](const testing::TestParamInfo<MergeCase> &info) { return std::string(info.param.name); });
 
 // A walk records only the starts of attempts inside its chunk, from its first draw
 // on: never the start that follows its last attempt, which is no start of the chunk's.

@@ -16,11 +16,14 @@ using namespace tallimo;
 namespace {
 
 // The chunk walk as attempt::Step gives it, one attempt after the other, every
-// start recorded: the measure for the lanes.
+// start recorded, and after a failure on past the end as far as the overlap goes:
+// the measure for the lanes.
 struct TPlainWalk {
     std::vector<std::uint64_t> starts;
     std::uint64_t exit = 0;
     bool success = false;
+    std::vector<std::uint64_t> past;
+    bool pastSuccess = false;
 };
 
 TPlainWalk PlainWalk(int size, int numbers, const TRandom &base, std::uint64_t begin,
@@ -40,42 +43,68 @@ TPlainWalk PlainWalk(int size, int numbers, const TRandom &base, std::uint64_t b
             at = TRandom::DrawsBetween(base.State(), random.State());
             if (at >= end) {
                 plain.exit = at;
+                break;
+            }
+        }
+        for (at = plain.exit;;) {
+            plain.past.push_back(at);
+            if (at >= plain.exit + kOverlapDraws<Size, Numbers>)
+                return;
+            if (attempt::Step<Size, Numbers>(random)) {
+                plain.pastSuccess = true;
                 return;
             }
+            at = TRandom::DrawsBetween(base.State(), random.State());
         }
     });
     return plain;
 }
 
-void ExpectSameWalk(const TChunkWalk &got, const TPlainWalk &want, const std::string &where)
+TChunkWalk StepWalk(int size, int numbers, const TRandom &base, std::uint64_t begin,
+                    std::uint64_t end)
 {
-    ASSERT_EQ(got.attempts, want.starts.size()) << where;
-    ASSERT_EQ(got.success, want.success) << where;
-    if (want.success)
-        ASSERT_EQ(got.successAt, want.starts.back()) << where;
-    else
-        ASSERT_EQ(got.exit, want.exit) << where;
-    for (std::size_t k = 0; k < kRecorded && k < want.starts.size(); ++k)
-        ASSERT_EQ(got.starts[k], want.starts[k]) << where << ", start " << k;
+    const TPlainWalk plain = PlainWalk(size, numbers, base, begin, end);
+    TChunkWalk walk;
+    walk.attempts = plain.starts.size();
+    for (std::size_t k = 0; k < kRecorded && k < plain.starts.size(); ++k)
+        walk.starts[k] = plain.starts[k];
+    walk.success = plain.success;
+    walk.successAt = plain.success ? plain.starts.back() : 0;
+    walk.exit = plain.exit;
+    for (const std::uint64_t at : plain.past)
+        walk.past.at(walk.pastCount++) = at;
+    walk.pastSuccess = plain.pastSuccess;
+    return walk;
 }
 
-class LaneWalk : public testing::TestWithParam<TLaneKernel> {
-protected:
-    void SetUp() override
-    {
-        if (!KernelAvailable(GetParam()))
-            GTEST_SKIP() << "this CPU has no " << KernelName(GetParam()) << " kernel";
-        previous_ = ForceKernel(GetParam());
-    }
-    void TearDown() override
-    {
-        if (KernelAvailable(GetParam()))
-            ForceKernel(previous_);
-    }
+// The lane kernel's own step in one lane of plain C++.
+TChunkWalk OracleWalk(int size, int numbers, const TRandom &base, std::uint64_t begin,
+                      std::uint64_t end)
+{
+    const std::uint64_t draws = end - begin;
+    TChunkWalk walk;
+    EXPECT_TRUE(OneLaneWalk().walk(size, numbers, base, draws, begin / draws, 1, &walk, nullptr));
+    return walk;
+}
 
-private:
-    TLaneKernel previous_ = TLaneKernel::kScalar;
-};
+using TReference = TChunkWalk (*)(int size, int numbers, const TRandom &base, std::uint64_t begin,
+                                  std::uint64_t end);
+
+void ExpectSameWalk(const TChunkWalk &got, const TChunkWalk &want, const std::string &where)
+{
+    ASSERT_EQ(got.attempts, want.attempts) << where;
+    ASSERT_EQ(got.success, want.success) << where;
+    if (want.success)
+        ASSERT_EQ(got.successAt, want.successAt) << where;
+    else
+        ASSERT_EQ(got.exit, want.exit) << where;
+    for (std::size_t k = 0; k < kRecorded && k < want.attempts; ++k)
+        ASSERT_EQ(got.starts[k], want.starts[k]) << where << ", start " << k;
+    ASSERT_EQ(got.pastCount, want.pastCount) << where;
+    ASSERT_EQ(got.pastSuccess, want.pastSuccess) << where;
+    for (std::size_t k = 0; k < want.pastCount; ++k)
+        ASSERT_EQ(got.past[k], want.past[k]) << where << ", past the end " << k;
+}
 
 struct TWalkCase {
     int size, numbers;
@@ -84,10 +113,8 @@ struct TWalkCase {
 
 // Every case, with chunks shorter than an attempt up to thousands of attempts, a
 // full set of lanes and fewer, from either half of an output and far into the stream.
-TEST_P(LaneWalk, WalksWhatStepWalks)
+void ExpectWalksOfEveryCase(const TLaneWalk &lanes, TReference reference)
 {
-    const TLaneWalk lanes = ChosenLaneWalk();
-    ASSERT_EQ(lanes.kernel, GetParam());
     std::vector<TWalkCase> cases;
     for (const TFillCase &c : kFillCases) {
         for (const std::uint64_t draws :
@@ -114,7 +141,7 @@ TEST_P(LaneWalk, WalksWhatStepWalks)
                             std::to_string(k) + " of " + std::to_string(count);
                         ExpectSameWalk(
                             walks[k],
-                            PlainWalk(t.size, t.numbers, base, begin, begin + t.chunkDraws), where);
+                            reference(t.size, t.numbers, base, begin, begin + t.chunkDraws), where);
                     }
                 }
             }
@@ -125,9 +152,8 @@ TEST_P(LaneWalk, WalksWhatStepWalks)
 // A raw value the bounded draw rejects, planted at every seventh draw of the lanes'
 // chunks: each lane that meets one takes the source's own replacement, at the same
 // position. (Size 4 never rejects: 2^32 is a multiple of 4.)
-TEST_P(LaneWalk, TakesTheSourcesDrawForARejectedValue)
+void ExpectWalksWithRejectedDraws(const TLaneWalk &lanes, TReference reference)
 {
-    const TLaneWalk lanes = ChosenLaneWalk();
     constexpr std::uint64_t kChunk = 97;
     for (const TFillCase &c : kFillCases) {
         if (c.size == 4)
@@ -139,13 +165,57 @@ TEST_P(LaneWalk, TakesTheSourcesDrawForARejectedValue)
                                    nullptr));
             for (std::size_t k = 0; k < walks.size(); ++k) {
                 const std::uint64_t begin = k * kChunk;
-                ExpectSameWalk(walks[k], PlainWalk(c.size, c.numbers, base, begin, begin + kChunk),
+                ExpectSameWalk(walks[k], reference(c.size, c.numbers, base, begin, begin + kChunk),
                                std::to_string(c.size) + "/" + std::to_string(c.numbers) +
                                    " rejection at " + std::to_string(at) + ", lane " +
                                    std::to_string(k));
             }
         }
     }
+}
+
+class LaneWalk : public testing::TestWithParam<TLaneKernel> {
+protected:
+    void SetUp() override
+    {
+        if (!KernelAvailable(GetParam()))
+            GTEST_SKIP() << "this CPU has no " << KernelName(GetParam()) << " kernel";
+        previous_ = ForceKernel(GetParam());
+        ASSERT_EQ(ChosenLaneWalk().kernel, GetParam());
+    }
+    void TearDown() override
+    {
+        if (KernelAvailable(GetParam()))
+            ForceKernel(previous_);
+    }
+
+private:
+    TLaneKernel previous_ = TLaneKernel::kScalar;
+};
+
+TEST_P(LaneWalk, WalksWhatStepWalks)
+{
+    ExpectWalksOfEveryCase(ChosenLaneWalk(), &StepWalk);
+}
+
+TEST_P(LaneWalk, TakesTheSourcesDrawForARejectedValue)
+{
+    ExpectWalksWithRejectedDraws(ChosenLaneWalk(), &StepWalk);
+}
+
+// Lane for lane the kernel's step in plain C++: a fault in one instruction set's
+// traits shows as a difference from the same step, not only from attempt::Step.
+TEST_P(LaneWalk, WalksWhatTheOneLaneStepWalks)
+{
+    ExpectWalksOfEveryCase(ChosenLaneWalk(), &OracleWalk);
+    ExpectWalksWithRejectedDraws(ChosenLaneWalk(), &OracleWalk);
+}
+
+// The oracle itself against attempt::Step.
+TEST(OneLaneWalk, WalksWhatStepWalks)
+{
+    ExpectWalksOfEveryCase(OneLaneWalk(), &StepWalk);
+    ExpectWalksWithRejectedDraws(OneLaneWalk(), &StepWalk);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKernel, LaneWalk, testing::ValuesIn(kLaneKernels),

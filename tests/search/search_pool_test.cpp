@@ -2,10 +2,10 @@
 #include "kernel_scope.h"
 #include "random.h"
 #include "search_pool.h"
-#include "search_pool_impl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -24,6 +25,12 @@
 using namespace tallimo;
 
 namespace {
+
+// The machine's CPUs: the search library asks the system nothing itself.
+unsigned MachineCpus()
+{
+    return std::max(std::thread::hardware_concurrency(), 1U);
+}
 
 TPuzzle Filled(std::int32_t value)
 {
@@ -67,7 +74,7 @@ TEST_P(SearchPoolEquality, GivesTheSingleThreadResult)
     const TKernelScope scope(kernel);
     SKIP_WITHOUT_KERNEL(scope, kernel);
     std::vector<std::unique_ptr<TSearchPool>> pools;
-    for (const unsigned threads : {1U, 2U, 3U, HardwareCpus()})
+    for (const unsigned threads : {1U, 2U, 3U, MachineCpus()})
         pools.push_back(std::make_unique<TSearchPool>(threads));
     std::vector<TSearchTuning> tunings;
     for (const std::uint64_t draws : t.chunkDraws)
@@ -162,10 +169,11 @@ TEST(SearchPool, GivesTheSameSequenceWhenEveryChunkMayBeTaken)
 }
 
 // New through the pool: a sequence of puzzles per level from one source, as a run
-// of the game takes them, with the draw of N and the sums.
-TEST(SearchPool, GeneratePuzzleGivesTheSameSequenceForEveryLevel)
+// of the game takes them (the draw of N, the pool's fill, the sums), against
+// GeneratePuzzle on one thread.
+TEST(SearchPool, NewGivesGeneratePuzzlesSequenceForEveryLevel)
 {
-    TSearchPool pool;
+    TSearchPool pool(MachineCpus());
     for (int size = 4; size <= 6; ++size) {
         for (int level = 1; level <= 2; ++level) {
             const int puzzles = size == 6 && level == 2 ? 3 : 20;
@@ -173,7 +181,9 @@ TEST(SearchPool, GeneratePuzzleGivesTheSameSequenceForEveryLevel)
             for (int k = 0; k < puzzles; ++k) {
                 TPuzzle got{}, want{};
                 std::int32_t gotNumbers = 0, wantNumbers = 0;
-                GeneratePuzzle(got, gotNumbers, size, level, wide, pool);
+                gotNumbers = DrawNumbers(size, level, wide);
+                pool.Fill(got, gotNumbers, size, wide);
+                ComputeSums(got, size);
                 GeneratePuzzle(want, wantNumbers, size, level, single);
                 const std::string where = std::to_string(size) + "/L" + std::to_string(level) +
                                           " puzzle " + std::to_string(k);
@@ -256,6 +266,32 @@ TEST(SearchPool, FollowsTheCpuCountOfEachSearch)
     EXPECT_EQ(pool.Stats().searches, searches);
 }
 
+// The threads that really walk chunks, not the count the pool reports: with three
+// threads started ahead, a search given 2 CPUs walks on its caller and one thread.
+// The counts rise, so a thread that walks late in an earlier search was allowed in
+// the later one too.
+TEST(SearchPool, WalksOnNoMoreThreadsThanTheCpusGiven)
+{
+    unsigned cpus = 4;
+    std::mutex mutex;
+    std::set<std::thread::id> walked; // pool threads only; the caller's is one more
+    TSearchPoolSetup setup;
+    setup.cpus = [&] { return cpus; };
+    setup.beforeChunks = [&] {
+        const std::lock_guard lock(mutex);
+        walked.insert(std::this_thread::get_id());
+    };
+    TSearchPool pool(setup);
+    pool.StartThreads();
+    ASSERT_EQ(pool.Stats().threads, 3U);
+    for (const unsigned given : {1U, 2U, 3U}) {
+        cpus = given;
+        ExpectSameSequence(pool, 5, 3, 90 + given, {64});
+        const std::lock_guard lock(mutex);
+        EXPECT_LE(walked.size(), given - 1) << given << " CPUs";
+    }
+}
+
 // Threads started ahead of any search are the ones the first wide search uses; one
 // CPU starts none.
 TEST(SearchPool, StartsItsThreadsAheadOfTheFirstSearch)
@@ -275,17 +311,6 @@ TEST(SearchPool, StartsItsThreadsAheadOfTheFirstSearch)
 
 // Holds the first pool thread that takes a chunk until released, as a debugger or
 // a starved machine would.
-class TParking;
-
-// The pool with a hook before each chunk a pool thread walks, which the game's pool
-// does not have.
-struct TParkingHooks {
-    static TParking *parking;
-    static void BeforeChunk();
-};
-TParking *TParkingHooks::parking = nullptr;
-using TParkingPool = TBasicSearchPool<TParkingHooks>;
-
 class TParking {
 public:
     void Park()
@@ -316,12 +341,6 @@ private:
     bool released_ = false;
 };
 
-void TParkingHooks::BeforeChunk()
-{
-    if (parking != nullptr)
-        parking->Park();
-}
-
 struct ParkCase {
     const char *name;
     unsigned cpus;
@@ -338,10 +357,10 @@ TEST_P(SearchPoolParked, DelaysNoNew)
 {
     const ParkCase &t = GetParam();
     TParking parking;
-    TParkingHooks::parking = &parking;
     TSearchPoolSetup setup;
     setup.cpus = [&] { return t.cpus; };
-    TParkingPool pool(setup);
+    setup.beforeChunks = [&] { parking.Park(); };
+    TSearchPool pool(setup);
     const TSearchTuning tuning{64, t.overtaken};
 
     auto run = std::async(std::launch::async, [&] {
