@@ -59,9 +59,18 @@ bool TPlainSearch::Commit(const val &record)
     walk.exit = static_cast<std::uint64_t>(values.at(1));
     walk.successAt = static_cast<std::uint64_t>(values.at(2));
     walk.success = values.at(3) != 0;
-    const std::size_t recorded = std::min<std::size_t>(values.size() - kRecordHead, kRecorded);
-    for (std::size_t k = 0; k < recorded; ++k)
-        walk.starts[k] = static_cast<std::uint64_t>(values[kRecordHead + k]);
+    walk.pastCount =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(values.at(4)), walk.past.size());
+    walk.pastSuccess = values.at(5) != 0;
+    const std::size_t recorded = std::min<std::uint64_t>(walk.attempts, kRecorded);
+    if (values.size() != kRecordHead + recorded + walk.pastCount)
+        return commit_.Commit(nullptr); // not a record of this build's walkers
+    const auto number = [](double value) { return static_cast<std::uint64_t>(value); };
+    const auto starts = values.begin() + kRecordHead;
+    std::transform(starts, starts + static_cast<std::ptrdiff_t>(recorded), walk.starts.begin(),
+                   number);
+    std::transform(starts + static_cast<std::ptrdiff_t>(recorded), values.end(), walk.past.begin(),
+                   number);
     return commit_.Commit(&walk);
 }
 

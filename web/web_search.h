@@ -16,10 +16,12 @@
 
 namespace tallimo::web {
 
-// A chunk's record as the walkers send it: attempts, exit, successAt, success, then the
-// first starts, as many as were recorded. Draw positions within one search stay far
-// below 2^53, so doubles hold them exactly.
-inline constexpr int kRecordHead = 4;
+// A chunk's record as the walkers send it: attempts, exit, successAt, success,
+// pastCount and pastSuccess, then the first starts, as many as were recorded, then the
+// starts of the walk past the chunk's end (chunk_walk.h), which let the commit merge
+// instead of walking. Draw positions within one search stay far below 2^53, so
+// doubles hold them exactly.
+inline constexpr int kRecordHead = 6;
 
 // Draws per chunk handed out by message; none where New stays on the game's worker.
 std::optional<std::uint64_t> MessageChunkDraws(int size, int numbers);

@@ -14,13 +14,13 @@
 
 namespace {
 
-std::array<double, tallimo::web::kRecordHead + tallimo::kRecorded> record;
+std::array<double, tallimo::web::kRecordHead + tallimo::kRecorded + tallimo::kOverlap + 1> record;
 
 } // namespace
 
 // The record of the chunk walked last: kRecordHead values, then the first starts,
-// min(attempts, kRecorded) of them. Its layout is this file's and web_search.h's
-// alone: the walker's driver copies as many values as tallimo_walk says.
+// min(attempts, kRecorded) of them, then the pastCount starts past the chunk. Its layout is this
+// file's and web_search.h's alone: the walker's driver copies as many values as tallimo_walk says.
 extern "C" EMSCRIPTEN_KEEPALIVE const double *tallimo_record()
 {
     return record.data();
@@ -43,10 +43,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tallimo_walk(int size, int numbers, double s
     record[1] = static_cast<double>(walk.exit);
     record[2] = static_cast<double>(walk.successAt);
     record[3] = walk.success ? 1 : 0;
+    record[4] = static_cast<double>(walk.pastCount);
+    record[5] = walk.pastSuccess ? 1 : 0;
     const std::size_t recorded = std::min<std::uint64_t>(walk.attempts, kRecorded);
-    for (std::size_t k = 0; k < recorded; ++k)
-        record[web::kRecordHead + k] = static_cast<double>(walk.starts[k]);
-    return static_cast<int>(web::kRecordHead + recorded);
+    double *next = record.data() + web::kRecordHead;
+    next = std::copy(walk.starts.begin(), walk.starts.begin() + recorded, next);
+    next = std::copy(walk.past.begin(), walk.past.begin() + walk.pastCount, next);
+    return static_cast<int>(next - record.data());
 }
 
 // Walks a little of every case that goes wide, once at start: the engines make a
