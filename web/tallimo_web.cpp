@@ -229,17 +229,18 @@ public:
     // another New searches, as the game then takes no input.
     val newBegin()
     {
-        if (search_)
+        std::optional<TNewFill> fill = game_.StartNew();
+        if (!fill)
             return val::null();
-        TNewFill fill = game_.StartNew();
-        const std::optional<std::uint64_t> draws = web::MessageChunkDraws(fill.size, fill.numbers);
+        const std::optional<std::uint64_t> draws =
+            web::MessageChunkDraws(fill->size, fill->numbers);
         if (!draws) {
-            pool_->Fill(fill.aPuzzle, fill.numbers, fill.size, fill.random);
-            game_.FinishNew(fill);
+            pool_->Fill(fill->aPuzzle, fill->numbers, fill->size, fill->random);
+            game_.FinishNew(*fill);
             return val::null();
         }
-        search_.emplace(fill.size, fill.numbers, fill.random, *draws);
-        fill_ = fill;
+        search_.emplace(fill->size, fill->numbers, fill->random, *draws);
+        fill_ = *fill;
         return search_->Request();
     }
 

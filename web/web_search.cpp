@@ -54,14 +54,16 @@ bool TPlainSearch::Commit(const val &record)
     if (record.isNull() || record.isUndefined())
         return commit_.Commit(nullptr);
     const std::vector<double> values = emscripten::convertJSArrayToNumberVector<double>(record);
+    if (values.size() < kRecordHead)
+        return commit_.Commit(nullptr); // not a record of this build's walkers
     TChunkWalk walk;
-    walk.attempts = static_cast<std::uint64_t>(values.at(0));
-    walk.exit = static_cast<std::uint64_t>(values.at(1));
-    walk.successAt = static_cast<std::uint64_t>(values.at(2));
-    walk.success = values.at(3) != 0;
+    walk.attempts = static_cast<std::uint64_t>(values[0]);
+    walk.exit = static_cast<std::uint64_t>(values[1]);
+    walk.successAt = static_cast<std::uint64_t>(values[2]);
+    walk.success = values[3] != 0;
     walk.pastCount =
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(values.at(4)), walk.past.size());
-    walk.pastSuccess = values.at(5) != 0;
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(values[4]), walk.past.size());
+    walk.pastSuccess = values[5] != 0;
     const std::size_t recorded = std::min<std::uint64_t>(walk.attempts, kRecorded);
     if (values.size() != kRecordHead + recorded + walk.pastCount)
         return commit_.Commit(nullptr); // not a record of this build's walkers

@@ -25,13 +25,13 @@ void TGameControl::FormCreate(std::uint64_t seed)
 void TGameControl::Run(TCommand command)
 {
     assert(!IsLocal(command) && command != TCommand::None);
-    if (searching || !Enabled(command))
+    if (Blocked() || !Enabled(command))
         return;
     switch (command) {
     case TCommand::New: {
-        TNewFill fill = StartNew();
-        pool->Fill(fill.aPuzzle, fill.numbers, fill.size, fill.random);
-        return FinishNew(fill);
+        std::optional<TNewFill> fill = StartNew();
+        pool->Fill(fill->aPuzzle, fill->numbers, fill->size, fill->random);
+        return FinishNew(*fill);
     }
     case TCommand::Size4:
     case TCommand::Size5:
@@ -66,7 +66,7 @@ void TGameControl::Run(TCommand command)
 void TGameControl::Select(int r, int c)
 {
     assert(r >= 0 && r < kMaxSize && c >= 0 && c < kMaxSize);
-    if (!searching)
+    if (!Blocked())
         SelectField(board, r, c, iSelRow, iSelCol);
 }
 
@@ -83,9 +83,10 @@ void TGameControl::MessageClosed()
 }
 
 // GeneratePuzzle's draws, split at the fill.
-TNewFill TGameControl::StartNew()
+std::optional<TNewFill> TGameControl::StartNew()
 {
-    assert(!searching);
+    if (Blocked())
+        return std::nullopt;
     searching = true;
     iSize = iNextSize;
     iLevel = iNextLevel;
@@ -136,11 +137,10 @@ void TGameControl::Show()
     switches.Show = false;
 }
 
-// Each puzzle is checked once: a second Done before the box closes counts for none.
+// Each puzzle is checked once: its box is open until MessageClosed, and Done is off
+// after it.
 void TGameControl::Done()
 {
-    if (verdict)
-        return;
     iSelRow = -1;
     iSelCol = -1;
     const bool solved = CheckSolution(board, iSize, iNumbers, aPuzzle);

@@ -67,8 +67,9 @@ public:
     void MessageClosed();
 
     // New with its fill searched elsewhere: the fill to search, which FinishNew takes
-    // back. In between the game takes no input, as its window is blocked.
-    TNewFill StartNew();
+    // back. In between the game takes no input, as its window is blocked; none while
+    // the game takes no input.
+    std::optional<TNewFill> StartNew();
     void FinishNew(const TNewFill &fill);
 
     TView View() const;
@@ -88,6 +89,8 @@ private:
     };
 
     bool Enabled(TCommand command) const;
+    // While New searches or a box is open, as the window then takes no input.
+    bool Blocked() const { return searching || verdict.has_value(); }
     void Done();
     void ClearAll();
     void Show();

@@ -32,7 +32,7 @@ struct TSearchTuning {
     std::uint64_t chunkDraws; // of the stream per chunk; at least 1
     // Chunks walked and waiting behind one still being walked, after which the
     // committer walks that one itself: its thread has likely been paused. 0 for four
-    // times the search's threads; kept below the chunks a search holds at once, or
+    // batches of lanes per thread of the search; kept below the chunks a search holds at once, or
     // the search would wait for a paused thread after all.
     std::uint64_t overtaken = 0;
     // Each thread walks a batch of chunks in the lanes of the kernel chosen for this

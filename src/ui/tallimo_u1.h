@@ -24,6 +24,7 @@ public:
     // Shows an information box; replaceable so tests can see it without a modal loop.
     std::function<void(const QString &title, const QString &text)> showMessage;
 
+    // For the tests, which read the game beside what the window shows.
     const tallimo::TGameControl &game() const { return game_; }
     tallimo::TGameControl &game() { return game_; }
 

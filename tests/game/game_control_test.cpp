@@ -18,9 +18,14 @@ TEST(GameControl, DoneShowsItsVerdictUntilTheBoxIsClosed)
     game.Run(TCommand::Done);
     EXPECT_EQ(game.View().message,
               "Sorry. Your numbers are no valid solution of this Tallimo puzzle !");
-    // The commands switch only once the box is closed.
+    // The commands switch only once the box is closed, and the box takes every input
+    // until then, as in the window.
     EXPECT_TRUE(game.View().Enabled(TCommand::Done));
     EXPECT_FALSE(game.View().Enabled(TCommand::Show));
+    const TPuzzle dealt = State(game).aPuzzle;
+    game.Run(TCommand::New);
+    EXPECT_FALSE(game.StartNew());
+    EXPECT_EQ(State(game).aPuzzle, dealt);
     game.MessageClosed();
     EXPECT_FALSE(game.View().message);
     EXPECT_TRUE(game.View().Enabled(TCommand::Show));
@@ -109,10 +114,13 @@ TEST(GameControl, NewFilledElsewhereDealsTheSamePuzzle)
     elsewhere.FormCreate(7);
     for (int k = 0; k < 3; ++k) {
         here.Run(TCommand::New);
-        TNewFill fill = elsewhere.StartNew();
+        std::optional<TNewFill> started = elsewhere.StartNew();
+        ASSERT_TRUE(started);
+        TNewFill &fill = *started;
         // The window is blocked meanwhile: input reaches no game.
         elsewhere.Select(0, 0);
         elsewhere.Run(TCommand::Size4);
+        EXPECT_FALSE(elsewhere.StartNew());
         FillPuzzle(fill.aPuzzle, fill.numbers, fill.size, fill.random);
         elsewhere.FinishNew(fill);
         EXPECT_EQ(State(elsewhere).aPuzzle, State(here).aPuzzle);
