@@ -14,7 +14,7 @@
 //
 // A lane is one attempt chain, walked with the board as bit masks: the columns of
 // each number (bit 8 * n + c), this row's columns, where the next number's byte
-// starts, the draws of the rows done. Every lane does the same work each draw and
+// starts, the draws a failure skips. Every lane does the same work each draw and
 // selects by masks what it keeps, so nothing jumps on a drawn value. Each
 // SplitMix64 output serves two draws, its high half and then its low half, so the
 // mix, the dearest part, is paid once per two draws. At its chunk's end a lane walks
@@ -71,10 +71,11 @@ template <class Isa, int Size, int Numbers> struct TKernel {
     static constexpr int kLanes = kWidth * kGroups;
     static_assert(kLanes <= (1 << kLaneBits));
 
-    // The draws of a failed attempt's later rows, which it skips, and those of the
-    // last row: rowDraws counts N per completed row, so it is N * row.
-    static constexpr std::uint32_t kSkipBase = Numbers * (Size - 1);
-    static constexpr std::uint32_t kAllDraws = Numbers * Size;
+    // The draws from a failed attempt's last to the next attempt's first: one, and
+    // N for each later row, which the attempt skips.
+    static constexpr std::uint32_t kLaterStart = Numbers * (Size - 1) + 1;
+    // `later` after the last row is done.
+    static constexpr std::uint32_t kLaterDone = kLaterStart - Numbers * Size;
 
     // Each lane of a group walks its chunk's attempts. Positions (`at`, `start`,
     // `end`) count draws from the draw before the lane's chunk when the chunk starts
@@ -88,9 +89,8 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         V start;    // of the current attempt
         V holding;  // bit 8 * n + c: number n + 1 stands in column c
         V taken;    // this row's columns
-        V shift;    // 8 * the numbers this row holds: where the next one's byte starts
-        V rowDraws; // N per completed row
-        V left;     // after a clash: the numbers of the failed row still to draw
+        V shift;    // 8 * the numbers this row has drawn: where the next one's byte starts
+        V later;    // kLaterStart less N per completed row
         V attempts; // ended since the chunk's start, and the success
         V limit;    // the count below which an attempt's end is recorded
         M failed;   // the attempt clashed; it draws on to its row's end
@@ -114,44 +114,40 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         const V columnBit = Isa::ShiftLeft(one, column);
         const M free = AllValid ? Isa::TestZero(g.taken, columnBit)
                                 : Isa::TestZeroIn(valid, g.taken, columnBit);
-        // Shifts of 32 or more give 0 in every instruction set's variable shift, but
-        // the shift is at most 8 * (N - 1) + 8 here: below 32 for every case.
+        // Shifts of 32 or more give 0 in every instruction set's variable shift; a
+        // lane that places a number has a shift of at most 8 * (N - 1).
         const V bit = Isa::ShiftLeft(columnBit, g.shift);
 
-        // A free column places the number unless the number stands in it already.
+        // A free column draws the row's next number, and places it unless the number
+        // stands in that column already (a clash) or the attempt has failed. After a
+        // clash the rest of the row still draws its numbers, redrawing the columns
+        // placed before it, so a row has drawn all N once its shift is 8 * N, whether
+        // it failed or not: then a row is done, or a failed attempt ends. A lane that
+        // is not valid this draw has a shift below 8 * N, since it is reset there.
         const M tryPlace = Isa::AndNot(free, g.failed);
         const M clash = Isa::TestNonZeroIn(tryPlace, g.holding, bit);
-        const M place = Isa::TestZeroIn(tryPlace, g.holding, bit);
+        const M place = Isa::AndNot(tryPlace, clash);
         g.holding = Isa::OrWhere(place, g.holding, bit);
         g.taken = Isa::OrWhere(place, g.taken, columnBit);
-        g.shift = Isa::AddWhere(place, g.shift, Isa::Splat(8));
-        // A row is done when its last number is placed, which only a place does: so
-        // shift never stays at 8 * N from one draw to the next, and a lane that is
-        // not valid this draw cannot complete a row.
-        const M rowDone = Isa::Equal(g.shift, Isa::Splat(8 * Numbers));
-        g.taken = Isa::ZeroWhere(rowDone, g.taken);
-        g.shift = Isa::ZeroWhere(rowDone, g.shift);
-        g.rowDraws = Isa::AddWhere(rowDone, g.rowDraws, Isa::Splat(Numbers));
-        const M success = Isa::EqualIn(rowDone, g.rowDraws, Isa::Splat(kAllDraws));
-
-        // After a clash nothing is placed; the rest of the row still redraws the
-        // columns placed before it (a free one counts down), and every later row takes one
-        // draw per number, which the end skips. A clash and a place exclude each
-        // other, so a success never ends an attempt in the same draw.
-        g.left = Isa::AddWhere(Isa::And(free, g.failed), g.left, Isa::Splat(~0U));
-        g.left = Isa::Select(clash, Isa::Sub(Isa::Splat(Numbers - 1), Isa::ShiftRight3(g.shift)),
-                             g.left);
+        g.shift = Isa::AddWhere(free, g.shift, Isa::Splat(8));
         g.failed = Isa::Or(g.failed, clash);
-        const M ends = Isa::EqualIn(g.failed, g.left, Isa::Splat(0));
-        // A lane that is not valid has not ended (left is never 0 on a failed lane
-        // between draws), so its position stays.
-        const V step = Isa::Select(ends, Isa::Sub(Isa::Splat(kSkipBase + 1), g.rowDraws), one);
+        const M full = Isa::Equal(g.shift, Isa::Splat(8 * Numbers));
+        const M rowDone = Isa::AndNot(full, g.failed);
+        const M ends = Isa::And(full, g.failed);
+        g.taken = Isa::ZeroWhere(full, g.taken);
+        g.shift = Isa::ZeroWhere(full, g.shift);
+        g.later = Isa::AddWhere(rowDone, g.later, Isa::Splat(0U - Numbers));
+        // A clash and a place exclude each other, so a success never ends an attempt
+        // in the same draw.
+        const M success = Isa::EqualIn(rowDone, g.later, Isa::Splat(kLaterDone));
+
+        // An attempt's end skips its later rows, whose draws are one per number
+        // whatever their values.
+        const V step = Select(ends, g.later, one);
         g.at = AllValid ? Isa::Add(g.at, step) : Isa::AddWhere(valid, g.at, step);
         g.start = Select(ends, g.at, g.start);
         g.holding = Isa::ZeroWhere(ends, g.holding);
-        g.taken = Isa::ZeroWhere(ends, g.taken);
-        g.shift = Isa::ZeroWhere(ends, g.shift);
-        g.rowDraws = Isa::ZeroWhere(ends, g.rowDraws);
+        g.later = Select(ends, Isa::Splat(kLaterStart), g.later);
         g.failed = Isa::AndNot(g.failed, ends);
         return {ends, success};
     }
@@ -312,6 +308,8 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         const TRandom::TPosition origin = base.State();
         const std::uint64_t offset = origin.hasLow ? 1 : 2;
         std::array<TGroup, kGroups> groups{};
+        for (TGroup &g : groups)
+            g.later = Isa::Splat(kLaterStart);
         std::array<std::uint64_t, kLanes> firstDraw{}; // of base, less the lane's parity
         std::array<TPhase, kLanes> phase{};
         std::array<std::uint32_t, kLogSize> log;

@@ -48,11 +48,9 @@ struct TAvx2 {
         return _mm256_set1_epi32(static_cast<int>(x));
     }
     TALLIMO_LANE_INLINE static V Add(V a, V b) { return _mm256_add_epi32(a, b); }
-    TALLIMO_LANE_INLINE static V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
     TALLIMO_LANE_INLINE static V Or(V a, V b) { return _mm256_or_si256(a, b); }
     TALLIMO_LANE_INLINE static V ShiftLeft(V a, V count) { return _mm256_sllv_epi32(a, count); }
     TALLIMO_LANE_INLINE static V ShiftLeft5(V a) { return _mm256_slli_epi32(a, 5); }
-    TALLIMO_LANE_INLINE static V ShiftRight3(V a) { return _mm256_srli_epi32(a, 3); }
     TALLIMO_LANE_INLINE static V LaneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
 
     // A mask lane is all ones (-1) or zero, as the comparisons give them.

@@ -39,11 +39,9 @@ struct TAvx512 {
         return _mm512_set1_epi32(static_cast<int>(x));
     }
     TALLIMO_LANE_INLINE static V Add(V a, V b) { return _mm512_add_epi32(a, b); }
-    TALLIMO_LANE_INLINE static V Sub(V a, V b) { return _mm512_sub_epi32(a, b); }
     TALLIMO_LANE_INLINE static V Or(V a, V b) { return _mm512_or_si512(a, b); }
     TALLIMO_LANE_INLINE static V ShiftLeft(V a, V count) { return _mm512_sllv_epi32(a, count); }
     TALLIMO_LANE_INLINE static V ShiftLeft5(V a) { return _mm512_slli_epi32(a, 5); }
-    TALLIMO_LANE_INLINE static V ShiftRight3(V a) { return _mm512_srli_epi32(a, 3); }
     TALLIMO_LANE_INLINE static V LaneIndex()
     {
         return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);

@@ -17,11 +17,9 @@ struct TOneLane {
 
     static V Splat(std::uint32_t x) { return x; }
     static V Add(V a, V b) { return a + b; }
-    static V Sub(V a, V b) { return a - b; }
     static V Or(V a, V b) { return a | b; }
     static V ShiftLeft(V a, V count) { return count < 32 ? a << count : 0; }
     static V ShiftLeft5(V a) { return a << 5; }
-    static V ShiftRight3(V a) { return a >> 3; }
     static V LaneIndex() { return 0; }
 
     static M All() { return true; }
