@@ -81,19 +81,24 @@ template <class Isa, int Size, int Numbers> struct TKernel {
     // `end`) count draws from the draw before the lane's chunk when the chunk starts
     // on an output's low half, else from its first draw: so an even position is
     // always a high half, and position p takes a half of the output whose state is
-    // the lane's in `outputs` p / 2 gammas on (Isa::Draw mixes it).
+    // the lane's in `outputs` p / 2 gammas on (Isa::Draw mixes it). What changes at
+    // every step is kept apart from what changes only where a lane stops, which is
+    // read from memory, so that the state of both groups fits the registers.
     struct TGroup {
-        typename Isa::TOutputs outputs;
         V at;       // the next draw
-        V end;      // the chunk's end; the largest position once the lane has stopped
         V start;    // of the current attempt
         V holding;  // bit 8 * n + c: number n + 1 stands in column c
         V taken;    // this row's columns
         V shift;    // 8 * the numbers this row has drawn: where the next one's byte starts
         V later;    // kLaterStart less N per completed row
         V attempts; // ended since the chunk's start, and the success
-        V limit;    // the count below which an attempt's end is recorded
         M failed;   // the attempt clashed; it draws on to its row's end
+    };
+
+    struct TBounds {
+        typename Isa::TOutputs outputs;
+        V end;   // the chunk's end; the largest position once the lane has stopped
+        V limit; // the count below which an attempt's end is recorded
     };
 
     struct TStops {
@@ -163,12 +168,13 @@ template <class Isa, int Size, int Numbers> struct TKernel {
     // clashes: so `start` after the step is where the attempt that ended in it was
     // left, and the step counts, records and stops once. A lane that stopped at the
     // first draw may take the second, unread: its walk is read from `start`.
-    TALLIMO_LANE_INLINE static TStops Step(TGroup &g, V laneIds, const TRandom &base,
-                                           const std::uint64_t *firstDraw, std::uint32_t *&log)
+    TALLIMO_LANE_INLINE static TStops Step(TGroup &g, const TBounds &bounds, V laneIds,
+                                           const TRandom &base, const std::uint64_t *firstDraw,
+                                           std::uint32_t *&log)
     {
         V high{};
         V low{};
-        if (Isa::template Draw<Size>(g.outputs, g.at, high, low)) [[unlikely]] {
+        if (Isa::template Draw<Size>(bounds.outputs, g.at, high, low)) [[unlikely]] {
             const TColumns exact = ExactColumns(g.at, base, firstDraw);
             high = exact.high;
             low = exact.low;
@@ -186,9 +192,9 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         // so its stores do not depend on which lanes ended. The start after the
         // last attempt is appended too, one place past the attempts counted, and
         // not read.
-        const M record = Isa::LessIn(ends, g.attempts, g.limit);
+        const M record = Isa::LessIn(ends, g.attempts, bounds.limit);
         log += Isa::Compress(record, Isa::Or(Isa::ShiftLeft5(g.start), laneIds), log);
-        const M exits = Isa::NotLessIn(ends, g.start, g.end);
+        const M exits = Isa::NotLessIn(ends, g.start, bounds.end);
         return {Isa::Or(exits, success), success};
     }
 
@@ -215,19 +221,14 @@ template <class Isa, int Size, int Numbers> struct TKernel {
     // walking on, unread and unrecorded, until every lane is done).
     enum class TPhase : std::uint8_t { kChunk, kPast, kDone };
 
-    struct TLaneEnds {
-        V end;
-        V limit;
-    };
-
     // The lanes in `stops`: at their chunk's end they go on past it for
     // kOverlapDraws, recording every start; at a success, or once past that, they
     // are done and their `end` becomes the largest position.
-    [[gnu::noinline]] TALLIMO_LANE_TARGET static TLaneEnds
-    Stopped(const TGroup g, TStops stops, int group, const std::uint64_t *firstDraw,
-            std::array<TPhase, kLanes> &phase, int &left, TChunkWalk *walks)
+    [[gnu::noinline]] TALLIMO_LANE_TARGET static void
+    Stopped(const TGroup g, TBounds &bounds, TStops stops, int group,
+            const std::uint64_t *firstDraw, std::array<TPhase, kLanes> &phase, int &left,
+            TChunkWalk *walks)
     {
-        TLaneEnds ends{g.end, g.limit};
         for (int w = 0; w < kWidth; ++w) {
             const int lane = group * kWidth + w;
             const auto l = static_cast<std::size_t>(lane);
@@ -247,10 +248,10 @@ template <class Isa, int Size, int Numbers> struct TKernel {
                 if (!success) {
                     phase[l] = TPhase::kPast;
                     walk.past[0] = walk.exit;
-                    Isa::Set(ends.end, w,
+                    Isa::Set(bounds.end, w,
                              start + static_cast<std::uint32_t>(kOverlapDraws<Size, Numbers>));
                     // No more than kOverlap attempts fit in the draws past the end.
-                    Isa::Set(ends.limit, w, attempts + static_cast<std::uint32_t>(kOverlap) + 1);
+                    Isa::Set(bounds.limit, w, attempts + static_cast<std::uint32_t>(kOverlap) + 1);
                     continue;
                 }
             } else {
@@ -260,10 +261,9 @@ template <class Isa, int Size, int Numbers> struct TKernel {
             }
             phase[l] = TPhase::kDone;
             --left;
-            Isa::Set(ends.end, w, 0x7FFFFFFFU);
-            Isa::Set(ends.limit, w, 0);
+            Isa::Set(bounds.end, w, 0x7FFFFFFFU);
+            Isa::Set(bounds.limit, w, 0);
         }
-        return ends;
     }
 
     // The log holds every lane's records in order: each lane's own in the order it
@@ -310,6 +310,7 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         std::array<TGroup, kGroups> groups{};
         for (TGroup &g : groups)
             g.later = Isa::Splat(kLaterStart);
+        std::array<TBounds, kGroups> bounds{};
         std::array<std::uint64_t, kLanes> firstDraw{}; // of base, less the lane's parity
         std::array<TPhase, kLanes> phase{};
         std::array<std::uint32_t, kLogSize> log;
@@ -320,15 +321,16 @@ template <class Isa, int Size, int Numbers> struct TKernel {
             const std::uint64_t half = begin + offset;
             const auto parity = static_cast<std::uint32_t>(half & 1);
             TGroup &g = groups[static_cast<std::size_t>(l / kWidth)];
+            TBounds &b = bounds[static_cast<std::size_t>(l / kWidth)];
             const int w = l % kWidth;
-            Isa::SetOutput(g.outputs, w, origin.state + (half >> 1) * TRandom::kGamma);
+            Isa::SetOutput(b.outputs, w, origin.state + (half >> 1) * TRandom::kGamma);
             firstDraw[lane] = begin - parity;
             phase[lane] = lane < count ? TPhase::kChunk : TPhase::kDone;
-            Isa::Set(g.limit, w, lane < count ? static_cast<std::uint32_t>(kRecorded) : 0);
+            Isa::Set(b.limit, w, lane < count ? static_cast<std::uint32_t>(kRecorded) : 0);
             Isa::Set(g.at, w, parity);
             Isa::Set(g.start, w, parity);
             // Lanes past `count` walk lane 0's chunk, unread.
-            Isa::Set(g.end, w,
+            Isa::Set(b.end, w,
                      lane < count ? static_cast<std::uint32_t>(parity + chunkDraws) : 0x7FFFFFFFU);
             *logEnd++ = parity << kLaneBits | static_cast<std::uint32_t>(l);
         }
@@ -342,12 +344,11 @@ template <class Isa, int Size, int Numbers> struct TKernel {
                 const auto group = static_cast<std::size_t>(g);
                 const V laneIds = Isa::Add(Isa::LaneIndex(), Isa::Splat(g * kWidth));
                 const TStops stops =
-                    Step(lanes[group], laneIds, base, firstDraw.data() + g * kWidth, logEnd);
+                    Step(lanes[group], bounds[group], laneIds, base, firstDraw.data() + g * kWidth,
+                         logEnd);
                 if (Isa::Any(stops.stops)) [[unlikely]] {
-                    const TLaneEnds ends =
-                        Stopped(lanes[group], stops, g, firstDraw.data(), phase, left, walks);
-                    lanes[group].end = ends.end;
-                    lanes[group].limit = ends.limit;
+                    Stopped(lanes[group], bounds[group], stops, g, firstDraw.data(), phase, left,
+                            walks);
                 }
             }
             if (k % 1024 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed))
