@@ -71,11 +71,9 @@ template <class Isa, int Size, int Numbers> struct TKernel {
     static constexpr int kLanes = kWidth * kGroups;
     static_assert(kLanes <= (1 << kLaneBits));
 
-    // The draws from a failed attempt's last to the next attempt's first: one, and
-    // N for each later row, which the attempt skips.
-    static constexpr std::uint32_t kLaterStart = Numbers * (Size - 1) + 1;
-    // `later` after the last row is done.
-    static constexpr std::uint32_t kLaterDone = kLaterStart - Numbers * Size;
+    // The draws a failed attempt skips after its failed row: N for each later row,
+    // one per number whatever the values.
+    static constexpr std::uint32_t kSkip = Numbers * (Size - 1);
 
     // Each lane of a group walks its chunk's attempts. Positions (`at`, `start`,
     // `end`) count draws from the draw before the lane's chunk when the chunk starts
@@ -90,7 +88,7 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         V holding;  // bit 8 * n + c: number n + 1 stands in column c
         V taken;    // this row's columns
         V shift;    // 8 * the numbers this row has drawn: where the next one's byte starts
-        V later;    // kLaterStart less N per completed row
+        V skip;     // kSkip less N per completed row
         V attempts; // ended since the chunk's start, and the success
         M failed;   // the attempt clashed; it draws on to its row's end
     };
@@ -112,7 +110,8 @@ template <class Isa, int Size, int Numbers> struct TKernel {
     };
 
     // One draw of every lane in `valid` (AllValid: of every lane) from its column;
-    // the others keep their state.
+    // the others keep their state. Where an attempt ends is left to the step: its
+    // lanes draw no more in it.
     template <bool AllValid> TALLIMO_LANE_INLINE static TEnds Advance(TGroup &g, V column, M valid)
     {
         const V one = Isa::Splat(1);
@@ -141,33 +140,28 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         const M ends = Isa::And(full, g.failed);
         g.taken = Isa::ZeroWhere(full, g.taken);
         g.shift = Isa::ZeroWhere(full, g.shift);
-        g.later = Isa::AddWhere(rowDone, g.later, Isa::Splat(0U - Numbers));
         // A clash and a place exclude each other, so a success never ends an attempt
         // in the same draw.
-        const M success = Isa::EqualIn(rowDone, g.later, Isa::Splat(kLaterDone));
-
-        // An attempt's end skips its later rows, whose draws are one per number
-        // whatever their values.
-        const V step = Select(ends, g.later, one);
-        g.at = AllValid ? Isa::Add(g.at, step) : Isa::AddWhere(valid, g.at, step);
-        g.start = Select(ends, g.at, g.start);
-        g.holding = Isa::ZeroWhere(ends, g.holding);
-        g.later = Select(ends, Isa::Splat(kLaterStart), g.later);
-        g.failed = Isa::AndNot(g.failed, ends);
+        const M success = Isa::EqualIn(rowDone, g.skip, Isa::Splat(0));
+        g.skip = Isa::AddWhere(rowDone, g.skip, Isa::Splat(0U - Numbers));
         return {ends, success};
     }
 
     TALLIMO_LANE_INLINE static V Select(M mask, V yes, V no) { return Isa::Select(mask, yes, no); }
 
     // Both draws of the output at each lane's position: a lane at an even position
-    // takes the high half's and then the low half's if the first left it at the next
-    // position (an attempt's end may skip draws); a lane at an odd position takes the
-    // low half's alone.
+    // takes the high half's and then the low half's unless its attempt ended at the
+    // first; a lane at an odd position takes the low half's alone. Where an attempt
+    // that ended at the first draw skips no draws (a failure in the last row, which
+    // is seldom), the next step takes the low half alone, as at an odd position; so
+    // the step ends at most one attempt a lane.
     //
-    // A lane ends at most one attempt a step, since an attempt's first draw never
-    // clashes: so `start` after the step is where the attempt that ended in it was
-    // left, and the step counts, records and stops once. A lane that stopped at the
-    // first draw may take the second, unread: its walk is read from `start`.
+    // So the ended attempts' lanes are set for the next attempt once a step, and
+    // `start` after the step is where the attempt that ended in it was left: the
+    // step counts, records and stops once. A lane that succeeded at the first draw
+    // takes the second, unread: that draw cannot end an attempt, since an
+    // attempt's first draw never clashes and N is at least 2, so `start` keeps the
+    // success's.
     TALLIMO_LANE_INLINE static TStops Step(TGroup &g, const TBounds &bounds, V laneIds,
                                            const TRandom &base, const std::uint64_t *firstDraw,
                                            std::uint32_t *&log)
@@ -182,10 +176,17 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         const V before = g.at;
         const M even = Isa::TestZero(before, Isa::Splat(1));
         const TEnds first = Advance<true>(g, Select(even, high, low), Isa::All());
-        const M second = Isa::EqualIn(even, g.at, Isa::Add(before, Isa::Splat(1)));
+        const M second = Isa::AndNot(even, first.ends);
         const TEnds next = Advance<false>(g, low, second);
         const M ends = Isa::Or(first.ends, next.ends);
         const M success = Isa::Or(first.success, next.success);
+        // An attempt's end skips its later rows.
+        g.at = Isa::AddWhere(second, Isa::Add(before, Isa::Splat(1)), Isa::Splat(1));
+        g.at = Isa::AddWhere(ends, g.at, g.skip);
+        g.start = Select(ends, g.at, g.start);
+        g.holding = Isa::ZeroWhere(ends, g.holding);
+        g.skip = Select(ends, Isa::Splat(kSkip), g.skip);
+        g.failed = Isa::AndNot(g.failed, ends);
         g.attempts = Isa::AddWhere(Isa::Or(ends, success), g.attempts, Isa::Splat(1));
 
         // The log: packed by the instruction set's compress (or a permute table),
@@ -309,7 +310,7 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         const std::uint64_t offset = origin.hasLow ? 1 : 2;
         std::array<TGroup, kGroups> groups{};
         for (TGroup &g : groups)
-            g.later = Isa::Splat(kLaterStart);
+            g.skip = Isa::Splat(kSkip);
         std::array<TBounds, kGroups> bounds{};
         std::array<std::uint64_t, kLanes> firstDraw{}; // of base, less the lane's parity
         std::array<TPhase, kLanes> phase{};
