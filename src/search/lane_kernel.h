@@ -181,13 +181,13 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         const M ends = Isa::Or(first.ends, next.ends);
         const M success = Isa::Or(first.success, next.success);
         // An attempt's end skips its later rows.
-        g.at = Isa::AddWhere(second, Isa::Add(before, Isa::Splat(1)), Isa::Splat(1));
+        g.at = Isa::AddOneWhere(second, Isa::Add(before, Isa::Splat(1)));
         g.at = Isa::AddWhere(ends, g.at, g.skip);
         g.start = Select(ends, g.at, g.start);
         g.holding = Isa::ZeroWhere(ends, g.holding);
         g.skip = Select(ends, Isa::Splat(kSkip), g.skip);
         g.failed = Isa::AndNot(g.failed, ends);
-        g.attempts = Isa::AddWhere(Isa::Or(ends, success), g.attempts, Isa::Splat(1));
+        g.attempts = Isa::AddOneWhere(Isa::Or(ends, success), g.attempts);
 
         // The log: packed by the instruction set's compress (or a permute table),
         // so its stores do not depend on which lanes ended. The start after the

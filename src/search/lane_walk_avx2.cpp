@@ -1,8 +1,8 @@
 // The lane kernel with AVX2: eight 32-bit lanes a vector, masks as vectors of
 // all-ones or all-zero lanes, and the 64-bit multiplies of the mix built from
 // 32-bit ones. Two vectors a thread: their state spills from AVX2's sixteen
-// registers, but the second vector's work hides the first's latency (36 M attempts a
-// second against 27 M with one; three and four measured within the noise of two).
+// registers, but the second vector's work hides the first's latency (46.8 M attempts
+// a second against 37.9 M with one on 6 x 6, N = 4; three measured the same as two).
 #include "lane_kernels.h"
 
 #include <immintrin.h>
@@ -37,10 +37,12 @@ struct TAvx2 {
     static constexpr int kWidth = 8;
     static constexpr int kGroups = 2;
 
-    // The state of the output before each lane's first, four lanes a vector.
+    // The state of the output before each lane's first, four lanes a vector, each
+    // in the 64 bits whose low half is the lane's or the lane's before it: so a
+    // lane's column is where its product's upper half is, or one shift from it.
     struct TOutputs {
-        __m256i low;  // lanes 0 .. 3
-        __m256i high; // lanes 4 .. 7
+        __m256i even; // lanes 0, 2, 4, 6
+        __m256i odd;  // lanes 1, 3, 5, 7
     };
 
     TALLIMO_LANE_INLINE static V Splat(std::uint32_t x)
@@ -77,6 +79,8 @@ struct TAvx2 {
     {
         return _mm256_add_epi32(a, _mm256_and_si256(b, m));
     }
+    // A mask lane is -1 where it holds.
+    TALLIMO_LANE_INLINE static V AddOneWhere(M m, V a) { return _mm256_sub_epi32(a, m); }
     TALLIMO_LANE_INLINE static V OrWhere(M m, V a, V b)
     {
         return _mm256_or_si256(a, _mm256_and_si256(b, m));
@@ -109,10 +113,10 @@ struct TAvx2 {
     }
     TALLIMO_LANE_INLINE static void SetOutput(TOutputs &o, int lane, std::uint64_t x)
     {
-        __m256i &half = lane < 4 ? o.low : o.high;
+        __m256i &half = lane % 2 == 0 ? o.even : o.odd;
         alignas(32) std::array<std::uint64_t, 4> lanes{};
         _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.data()), half);
-        lanes[static_cast<std::size_t>(lane % 4)] = x;
+        lanes[static_cast<std::size_t>(lane / 2)] = x;
         half = _mm256_load_si256(reinterpret_cast<const __m256i *>(lanes.data()));
     }
 
@@ -135,9 +139,8 @@ struct TAvx2 {
 
     // The output of a lane's position p: the lane's state p / 2 gammas on, mixed.
     // p / 2 is below 2^32, so k * gamma takes two 32-bit multiplies.
-    TALLIMO_LANE_INLINE static __m256i Output(__m256i state, __m128i outputs)
+    TALLIMO_LANE_INLINE static __m256i Output(__m256i state, __m256i k)
     {
-        const __m256i k = _mm256_cvtepu32_epi64(outputs);
         const __m256i low =
             _mm256_set1_epi64x(static_cast<long long>(TRandom::kGamma & 0xFFFFFFFFU));
         const __m256i high = _mm256_set1_epi64x(static_cast<long long>(TRandom::kGamma >> 32));
@@ -146,12 +149,11 @@ struct TAvx2 {
         return Mix(_mm256_add_epi64(state, steps));
     }
 
-    // The upper 32 bits of each product, lanes 0 .. 3 from the first vector.
-    TALLIMO_LANE_INLINE static __m256i Upper(__m256i a, __m256i b)
+    // Each lane's column from the upper halves of the even and the odd lanes'
+    // products.
+    TALLIMO_LANE_INLINE static __m256i Columns(__m256i even, __m256i odd)
     {
-        const __m256 halves = _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b),
-                                                _MM_SHUFFLE(3, 1, 3, 1));
-        return _mm256_permute4x64_epi64(_mm256_castps_si256(halves), _MM_SHUFFLE(3, 1, 2, 0));
+        return _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
     }
 
     TALLIMO_LANE_INLINE static __m256i LowHalves(__m256i a, __m256i b)
@@ -164,16 +166,17 @@ struct TAvx2 {
     template <int Size>
     TALLIMO_LANE_INLINE static bool Draw(const TOutputs &o, V at, V &high, V &low)
     {
-        const __m256i k = _mm256_srli_epi32(at, 1);
-        const __m256i z0 = Output(o.low, _mm256_castsi256_si128(k));
-        const __m256i z1 = Output(o.high, _mm256_extracti128_si256(k, 1));
+        const __m256i kEven = _mm256_srli_epi64(_mm256_slli_epi64(at, 32), 33);
+        const __m256i kOdd = _mm256_srli_epi64(at, 33);
+        const __m256i z0 = Output(o.even, kEven);
+        const __m256i z1 = Output(o.odd, kOdd);
         const __m256i bound = _mm256_set1_epi64x(Size);
         const __m256i high0 = _mm256_mul_epu32(_mm256_srli_epi64(z0, 32), bound);
         const __m256i high1 = _mm256_mul_epu32(_mm256_srli_epi64(z1, 32), bound);
         const __m256i low0 = _mm256_mul_epu32(z0, bound);
         const __m256i low1 = _mm256_mul_epu32(z1, bound);
-        high = Upper(high0, high1);
-        low = Upper(low0, low1);
+        high = Columns(high0, high1);
+        low = Columns(low0, low1);
         if constexpr (kThreshold<Size> == 0) {
             return false;
         } else {

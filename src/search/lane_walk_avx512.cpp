@@ -28,10 +28,12 @@ struct TAvx512 {
     static constexpr int kWidth = 16;
     static constexpr int kGroups = 2;
 
-    // The state of the output before each lane's first, eight lanes a vector.
+    // The state of the output before each lane's first, eight lanes a vector, each
+    // in the 64 bits whose low half is the lane's or the lane's before it: so a
+    // lane's column is where its product's upper half is, or one shift from it.
     struct TOutputs {
-        __m512i low;  // lanes 0 .. 7
-        __m512i high; // lanes 8 .. 15
+        __m512i even; // lanes 0, 2, .. 14
+        __m512i odd;  // lanes 1, 3, .. 15
     };
 
     TALLIMO_LANE_INLINE static V Splat(std::uint32_t x)
@@ -87,6 +89,7 @@ struct TAvx512 {
     {
         return _mm512_mask_add_epi32(a, m, a, b);
     }
+    TALLIMO_LANE_INLINE static V AddOneWhere(M m, V a) { return AddWhere(m, a, Splat(1)); }
     TALLIMO_LANE_INLINE static V OrWhere(M m, V a, V b) { return _mm512_mask_or_epi32(a, m, a, b); }
     TALLIMO_LANE_INLINE static V ZeroWhere(M m, V a)
     {
@@ -113,8 +116,8 @@ struct TAvx512 {
     }
     TALLIMO_LANE_INLINE static void SetOutput(TOutputs &o, int lane, std::uint64_t x)
     {
-        __m512i &half = lane < 8 ? o.low : o.high;
-        half = _mm512_mask_set1_epi64(half, static_cast<__mmask8>(1U << (lane % 8)),
+        __m512i &half = lane % 2 == 0 ? o.even : o.odd;
+        half = _mm512_mask_set1_epi64(half, static_cast<__mmask8>(1U << (lane / 2)),
                                       static_cast<long long>(x));
     }
 
@@ -128,9 +131,8 @@ struct TAvx512 {
     }
 
     // The output of a lane's position p: the lane's state p / 2 gammas on, mixed.
-    TALLIMO_LANE_INLINE static __m512i Output(__m512i state, __m256i outputs)
+    TALLIMO_LANE_INLINE static __m512i Output(__m512i state, __m512i k)
     {
-        const __m512i k = _mm512_cvtepu32_epi64(outputs);
         const __m512i gamma = _mm512_set1_epi64(static_cast<long long>(TRandom::kGamma));
         return Mix(_mm512_add_epi64(state, _mm512_mullo_epi64(k, gamma)));
     }
@@ -142,19 +144,16 @@ struct TAvx512 {
     template <int Size>
     TALLIMO_LANE_INLINE static bool Draw(const TOutputs &o, V at, V &high, V &low)
     {
-        const __m512i k = _mm512_srli_epi32(at, 1);
-        const __m512i z0 = Output(o.low, _mm512_castsi512_si256(k));
-        const __m512i z1 = Output(o.high, _mm512_extracti64x4_epi64(k, 1));
+        const __m512i z0 = Output(o.even, _mm512_srli_epi64(_mm512_slli_epi64(at, 32), 33));
+        const __m512i z1 = Output(o.odd, _mm512_srli_epi64(at, 33));
         const __m512i bound = _mm512_set1_epi64(Size);
         const __m512i high0 = _mm512_mul_epu32(_mm512_srli_epi64(z0, 32), bound);
         const __m512i high1 = _mm512_mul_epu32(_mm512_srli_epi64(z1, 32), bound);
         const __m512i low0 = _mm512_mul_epu32(z0, bound);
         const __m512i low1 = _mm512_mul_epu32(z1, bound);
-        // The upper 32 bits of each product, lanes 0 .. 7 from the first vector.
-        const __m512i odd =
-            _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
-        high = _mm512_permutex2var_epi32(high0, odd, high1);
-        low = _mm512_permutex2var_epi32(low0, odd, low1);
+        // The upper 32 bits of each product: the odd lanes' are in place.
+        high = _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(high0, 32), high1);
+        low = _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(low0, 32), low1);
         if constexpr (kThreshold<Size> == 0) {
             return false;
         } else {

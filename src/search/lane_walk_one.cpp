@@ -40,6 +40,7 @@ struct TOneLane {
 
     static V Select(M m, V yes, V no) { return m ? yes : no; }
     static V AddWhere(M m, V a, V b) { return m ? a + b : a; }
+    static V AddOneWhere(M m, V a) { return m ? a + 1 : a; }
     static V OrWhere(M m, V a, V b) { return m ? a | b : a; }
     static V ZeroWhere(M m, V a) { return m ? 0 : a; }
 
