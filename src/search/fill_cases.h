@@ -57,7 +57,7 @@ inline constexpr std::array<TFillCase, 8> kFillCases{
      {5, 4, 16384, {16384, 16384}, 8, {32768, 32768}},
      {6, 2, 0, {0, 0}, 0, {0, 0}},
      {6, 3, 32768, {16384, 16384}, 8, {32768, 32768}},
-     {6, 4, 262144, {0, 131072}, kAnyWorkers, {262144, 262144}}}};
+     {6, 4, 262144, {131072, 131072}, kAnyWorkers, {262144, 262144}}}};
 
 constexpr const TFillCase *FindFillCase(int size, int numbers)
 {
