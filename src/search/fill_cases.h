@@ -43,10 +43,11 @@ struct TFillCase {
 // Measured on 15 cores (docs/performance.md): chunks as small as the lock allows for
 // the short searches, longer where the end of a search matters less. The lanes
 // (README, Performance): AVX-512 and AVX2 pay from 5 x 5, N = 4 on one thread; on
-// 6 x 6, N = 4 on every core, where shorter chunks held the commit up (32 K and 64 K
-// draws took 2 to 4 times as long as 128 K); on 5 x 5, N = 4 and 6 x 6, N = 3 up to
-// 8 workers (2 to 3 times the plain walk's rate on 2 to 6 CPUs, level with it at 10,
-// 0.6 to 0.8 times on 14).
+// 6 x 6, N = 4 on every core, where AVX-512's 32 lanes a thread walk 64 K draws each
+// (10 % faster than 128 K on 15 cores; 32 K held the commit up, 1.6 to 3 times as
+// long) and AVX2's 16 lanes 128 K; on 5 x 5, N = 4 and 6 x 6, N = 3 up to 8 workers
+// (2 to 3 times the plain walk's rate on 2 to 6 CPUs; on 15 the lanes took twice as
+// long as the plain walk).
 inline constexpr unsigned kAnyWorkers = std::numeric_limits<unsigned>::max();
 
 inline constexpr std::array<TFillCase, 8> kFillCases{
@@ -57,7 +58,7 @@ inline constexpr std::array<TFillCase, 8> kFillCases{
      {5, 4, 16384, {16384, 16384}, 8, {32768, 32768}},
      {6, 2, 0, {0, 0}, 0, {0, 0}},
      {6, 3, 32768, {16384, 16384}, 8, {32768, 32768}},
-     {6, 4, 262144, {131072, 131072}, kAnyWorkers, {262144, 262144}}}};
+     {6, 4, 262144, {131072, 65536}, kAnyWorkers, {262144, 262144}}}};
 
 constexpr const TFillCase *FindFillCase(int size, int numbers)
 {
