@@ -107,7 +107,10 @@ struct TSearch {
     std::uint64_t readyCount = 0;            // mutex: walked, not yet committed
     bool found = false;                      // mutex
     std::vector<std::uint64_t> ready;        // mutex: per slot, the chunk walked into it
-    std::vector<TChunkWalk> slots;           // mutex, or the committer's for the slot it takes
+    // Per slot, the chunk whose walk is being written into it, if any: the thread that
+    // claimed it writes it outside the lock, and the committer reads it once `ready`.
+    std::vector<std::atomic<std::uint64_t>> writers;
+    std::vector<TChunkWalk> slots; // written by the thread that claimed it in `writers`
 
     TChainCommit commit; // the committer's
 };
@@ -148,7 +151,9 @@ private:
     void Run(unsigned index);
     void Work(TSearch &search, bool poolThread);
     bool TakeChunks(TSearch &search, std::uint64_t &first);
-    void Finish(TSearch &search, std::uint64_t first, const std::vector<TChunkWalk> &walks);
+    static bool Claim(TSearch &search, std::uint64_t chunk);
+    static void Release(TSearch &search, std::uint64_t chunk);
+    void Finish(TSearch &search, std::uint64_t first, TChunkWalk *walks, bool inPlace);
 
     const TSearchPoolSetup setup_;
     std::mutex callMutex_;             // one search at a time
@@ -225,9 +230,14 @@ std::shared_ptr<const TSearch> TSearchPool::TImpl::Search(int size, int numbers,
     const auto search =
         std::make_shared<TSearch>(size, numbers, random, ForWorkers(tuning, workers));
     const std::size_t lanes = search->lanes.lanes;
-    const std::size_t slotCount = std::max(kSlotsPerWorker, 2 * lanes) * std::size_t{workers};
+    // Whole batches of lanes, so that a batch's slots follow each other.
+    const std::size_t perWorker = lanes * std::max<std::size_t>(2, kSlotsPerWorker / lanes);
+    const std::size_t slotCount = perWorker * std::size_t{workers};
     search->slots.resize(slotCount);
     search->ready.assign(slotCount, kNone);
+    search->writers = std::vector<std::atomic<std::uint64_t>>(slotCount);
+    for (std::atomic<std::uint64_t> &writer : search->writers)
+        writer.store(kNone, std::memory_order_relaxed);
     // Up to `threads` batches of chunks may belong to paused threads; the rest of the
     // slots must be able to hold `overtaken` walked chunks, or the steal never comes.
     const std::uint64_t mostOvertaken = slotCount - threads * lanes;
@@ -260,20 +270,58 @@ std::shared_ptr<const TSearch> TSearchPool::TImpl::Search(int size, int numbers,
 }
 
 // Takes chunks, a batch for the lanes at a time, until the answer is known. The
-// walks go to a buffer of the thread's own: a slow thread's chunk may be committed
-// without its walk meanwhile.
+// batch is walked into its slots, which follow each other, unless one is still being
+// written: by a thread so slow that its chunk was committed without its walk
+// meanwhile. Then it is walked into a buffer of the thread's own.
 void TSearchPool::TImpl::Work(TSearch &search, bool poolThread)
 {
-    std::vector<TChunkWalk> walks(search.lanes.lanes);
+    const std::size_t lanes = search.lanes.lanes;
+    std::vector<TChunkWalk> own(lanes);
     std::uint64_t first = 0;
     while (TakeChunks(search, first)) {
         if (poolThread && setup_.beforeChunks)
             setup_.beforeChunks();
+        std::size_t claimed = 0;
+        while (claimed < lanes && Claim(search, first + claimed))
+            ++claimed;
+        const bool inPlace = claimed == lanes;
+        if (!inPlace) {
+            for (std::size_t k = 0; k < claimed; ++k)
+                Release(search, first + k);
+        }
+        TChunkWalk *walks = inPlace ? &search.slots[first % search.slots.size()] : own.data();
         if (!search.lanes.walk(search.size, search.numbers, search.base, search.chunkDraws, first,
-                               walks.size(), walks.data(), &search.stop))
+                               lanes, walks, &search.stop)) {
+            if (inPlace) {
+                for (std::size_t k = 0; k < lanes; ++k)
+                    Release(search, first + k);
+            }
             return;
-        Finish(search, first, walks);
+        }
+        Finish(search, first, walks, inPlace);
     }
+}
+
+// The chunk's slot for the caller to write into, unless another thread writes into
+// it still or the chunk is committed: then the slot may hold the walk of a later
+// chunk, which the commit has yet to read. The acquire pairs with the last writer's
+// release, so a chunk that its thread took after this one's commit is seen committed.
+bool TSearchPool::TImpl::Claim(TSearch &search, std::uint64_t chunk)
+{
+    std::atomic<std::uint64_t> &writer = search.writers[chunk % search.writers.size()];
+    std::uint64_t none = kNone;
+    if (!writer.compare_exchange_strong(none, chunk, std::memory_order_acquire,
+                                        std::memory_order_relaxed))
+        return false;
+    if (chunk >= search.committed.load(std::memory_order_acquire))
+        return true;
+    writer.store(kNone, std::memory_order_release);
+    return false;
+}
+
+void TSearchPool::TImpl::Release(TSearch &search, std::uint64_t chunk)
+{
+    search.writers[chunk % search.writers.size()].store(kNone, std::memory_order_release);
 }
 
 // Without the lock unless the chunk's slot is still taken: at a chunk every few
@@ -286,56 +334,84 @@ bool TSearchPool::TImpl::TakeChunks(TSearch &search, std::uint64_t &first)
     first = search.nextChunk.fetch_add(lanes, std::memory_order_relaxed);
     const std::uint64_t last = first + lanes - 1;
     const std::size_t slotCount = search.slots.size();
-    if (last < search.committed.load(std::memory_order_relaxed) + slotCount)
+    // Acquire: the committer's reads of the slots before them come first.
+    if (last < search.committed.load(std::memory_order_acquire) + slotCount)
         return true;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return search.stop || last < search.committed + slotCount; });
     return !search.stop;
 }
 
-// Stores the walk and commits what is ready in stream order. A chunk that becomes
-// ready while another thread commits is left to that thread, which looks for the
-// next ready chunk under the same lock before it stops committing. The fall-behind
-// rule counts walked chunks waiting to be committed: once `overtaken` of them wait
-// behind the next chunk, that one is committed without its walk, by the committer
-// walking the true chain through it, since its thread is likely not running.
-void TSearchPool::TImpl::Finish(TSearch &search, std::uint64_t first,
-                                const std::vector<TChunkWalk> &walks)
+// Publishes the walks and commits what is ready in stream order. Walks made in a
+// buffer of the thread's own are first written into the slots of the chunks not yet
+// committed, where no other thread writes. A chunk that becomes ready while another
+// thread commits is left to that thread, which looks for the next ready chunk under
+// the same lock before it stops committing. The fall-behind rule counts walked
+// chunks waiting to be committed: once `overtaken` of them wait behind the next
+// chunk, that one is committed without its walk, by the committer walking the true
+// chain through it, since its thread is likely not running.
+void TSearchPool::TImpl::Finish(TSearch &search, std::uint64_t first, TChunkWalk *walks,
+                                bool inPlace)
 {
-    std::unique_lock lock(mutex_);
-    if (search.found)
-        return; // a search that has ended
+    const std::size_t lanes = search.lanes.lanes;
     const std::size_t slotCount = search.slots.size();
-    for (std::size_t k = 0; k < walks.size(); ++k) {
+    assert(lanes <= 64);
+    std::uint64_t written = inPlace ? ~std::uint64_t{0} : 0; // bit k: chunk first + k
+    if (!inPlace) {
+        for (std::size_t k = 0; k < lanes; ++k) {
+            const std::uint64_t chunk = first + k;
+            if (!Claim(search, chunk))
+                continue;
+            search.slots[chunk % slotCount] = walks[k];
+            written |= std::uint64_t{1} << k;
+        }
+    }
+    std::unique_lock lock(mutex_);
+    for (std::size_t k = 0; k < lanes; ++k) {
         const std::uint64_t chunk = first + k;
-        if (chunk < search.committed || chunk == search.stealing)
-            continue; // committed without this walk
-        search.slots[chunk % slotCount] = walks[k];
+        if (((written >> k) & 1U) == 0)
+            continue;
+        Release(search, chunk);
+        if (search.found || chunk < search.committed || chunk == search.stealing)
+            continue; // a search that has ended, or committed without this walk
         search.ready[chunk % slotCount] = chunk;
         ++search.readyCount;
     }
+    if (search.found)
+        return;
     if (search.committing)
         return;
     search.committing = true;
     while (!search.found) {
+        // The walked chunks from the next one on are committed in one go, outside
+        // the lock, so that the threads that finish meanwhile need not wait for each.
         const std::uint64_t next = search.committed;
-        const bool walked = search.ready[next % slotCount] == next;
-        if (!walked && search.readyCount < search.overtaken)
-            break;
-        if (walked) {
-            search.ready[next % slotCount] = kNone;
-            --search.readyCount;
-        } else {
+        std::uint64_t run = 0;
+        while (run < slotCount && search.ready[(next + run) % slotCount] == next + run) {
+            search.ready[(next + run) % slotCount] = kNone;
+            ++run;
+        }
+        search.readyCount -= run;
+        if (run == 0) {
+            if (search.readyCount < search.overtaken)
+                break;
             search.stealing = next;
         }
-        // The slot stays this committer's until `committed` moves past it: no worker
-        // may take chunk next + slotCount before that.
+        // The slots stay this committer's until `committed` moves past them: no
+        // worker may take chunk next + slotCount before that.
         lock.unlock();
-        const bool found = search.commit.Commit(walked ? &search.slots[next % slotCount] : nullptr);
+        bool found = false;
+        std::uint64_t done = 0;
+        if (run == 0) {
+            found = search.commit.Commit(nullptr);
+            done = 1;
+        }
+        while (done < run && !found)
+            found = search.commit.Commit(&search.slots[(next + done++) % slotCount]);
         lock.lock();
         search.found = found;
         search.stealing = kNone;
-        search.committed.fetch_add(1, std::memory_order_relaxed);
+        search.committed.fetch_add(done, std::memory_order_release);
         changed_.notify_all();
     }
     search.committing = false;
