@@ -164,6 +164,9 @@ private:
     std::condition_variable changed_;  // a slot freed, the answer found
     bool closing_ = false;             // mutex_
     std::shared_ptr<TSearch> current_; // mutex_: none between searches
+    // mutex_: the search before, whose slots the next one takes over once no thread
+    // holds it: filling them anew took a fifth of a 6 x 6, N = 3 New.
+    std::shared_ptr<TSearch> previous_;
     std::uint64_t generation_ = 0;     // mutex_: counts searches
     TSearchStats stats_;               // mutex_
 };
@@ -233,6 +236,15 @@ std::shared_ptr<const TSearch> TSearchPool::TImpl::Search(int size, int numbers,
     // Whole batches of lanes, so that a batch's slots follow each other.
     const std::size_t perWorker = lanes * std::max<std::size_t>(2, kSlotsPerWorker / lanes);
     const std::size_t slotCount = perWorker * std::size_t{workers};
+    {
+        // A thread drops its search under the lock, so no thread holds a search
+        // that only previous_ holds, nor takes it again.
+        const std::lock_guard lock(mutex_);
+        if (previous_ && previous_.use_count() == 1)
+            search->slots = std::move(previous_->slots);
+        previous_.reset();
+    }
+    // The walks the slots may hold still are overwritten before they are read.
     search->slots.resize(slotCount);
     search->ready.assign(slotCount, kNone);
     search->writers = std::vector<std::atomic<std::uint64_t>>(slotCount);
@@ -260,6 +272,7 @@ std::shared_ptr<const TSearch> TSearchPool::TImpl::Search(int size, int numbers,
     const std::lock_guard lock(mutex_);
     assert(search->found);
     current_.reset();
+    previous_ = search;
     const TCommitCounts &counts = search->commit.Counts();
     ++stats_.searches;
     stats_.chunks += counts.chunks;
