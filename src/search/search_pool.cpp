@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -159,8 +160,16 @@ private:
     std::mutex callMutex_;             // one search at a time
     std::vector<std::thread> threads_; // callMutex_
 
+    // A thread waiting for a search, or for the pool to close.
+    struct TSleeper {
+        std::condition_variable wake;
+        bool waiting = false;
+    };
+    void WakeFrom(unsigned node, unsigned threads, std::vector<std::condition_variable *> &wakes);
+    static void Wake(const std::vector<std::condition_variable *> &wakes);
+
     std::mutex mutex_;
-    std::condition_variable wake_;     // for the threads: a search began, or the pool closes
+    std::deque<TSleeper> sleepers_;    // mutex_: one per thread, by index
     std::condition_variable changed_;  // a slot freed, the answer found
     bool closing_ = false;             // mutex_
     std::shared_ptr<TSearch> current_; // mutex_: none between searches
@@ -176,8 +185,9 @@ TSearchPool::TImpl::~TImpl()
     {
         const std::lock_guard lock(mutex_);
         closing_ = true;
+        for (TSleeper &sleeper : sleepers_)
+            sleeper.wake.notify_one();
     }
-    wake_.notify_all();
     for (std::thread &thread : threads_)
         thread.join();
 }
@@ -189,9 +199,16 @@ unsigned TSearchPool::TImpl::StartThreads(unsigned wanted)
     threads_.reserve(wanted);
     while (threads_.size() < wanted) {
         const auto index = static_cast<unsigned>(threads_.size());
+        {
+            const std::lock_guard lock(mutex_);
+            sleepers_.emplace_back();
+        }
         std::thread thread;
-        if (!setup_.startThread(thread, [this, index] { Run(index); }))
+        if (!setup_.startThread(thread, [this, index] { Run(index); })) {
+            const std::lock_guard lock(mutex_);
+            sleepers_.pop_back();
             break;
+        }
         threads_.push_back(std::move(thread));
     }
     const std::lock_guard lock(mutex_);
@@ -202,19 +219,49 @@ unsigned TSearchPool::TImpl::StartThreads(unsigned wanted)
 void TSearchPool::TImpl::Run(unsigned index)
 {
     std::unique_lock lock(mutex_);
+    TSleeper &sleeper = sleepers_[index];
     std::uint64_t seen = 0;
     for (;;) {
-        wake_.wait(lock, [&] {
+        sleeper.waiting = true;
+        sleeper.wake.wait(lock, [&] {
             return closing_ || (current_ && generation_ != seen && index < current_->threads);
         });
+        sleeper.waiting = false;
         if (closing_)
             return;
         seen = generation_;
         const std::shared_ptr<TSearch> search = current_;
+        std::vector<std::condition_variable *> wakes;
+        WakeFrom(index + 1, search->threads, wakes);
         lock.unlock();
+        Wake(wakes);
         Work(*search, true);
         lock.lock();
     }
+}
+
+// The threads of a search wake each other as a tree: the caller is node 0 and
+// thread j node j + 1, and each wakes the two below it, so that no thread pays for
+// every wake-up (a system call; 14 of them took the caller 140 microseconds of a New
+// on a virtual machine, before it walked). A thread still busy in a search before
+// cannot wake its own: they are woken for it. Under mutex_, which the wake-ups
+// themselves are not: the sleepers stay where they are.
+void TSearchPool::TImpl::WakeFrom(unsigned node, unsigned threads,
+                                  std::vector<std::condition_variable *> &wakes)
+{
+    for (unsigned child = 2 * node + 1; child <= 2 * node + 2 && child <= threads; ++child) {
+        TSleeper &sleeper = sleepers_[child - 1];
+        if (sleeper.waiting)
+            wakes.push_back(&sleeper.wake);
+        else
+            WakeFrom(child, threads, wakes);
+    }
+}
+
+void TSearchPool::TImpl::Wake(const std::vector<std::condition_variable *> &wakes)
+{
+    for (std::condition_variable *wake : wakes)
+        wake->notify_one();
 }
 
 // Waits for no thread: one still inside a chunk of an earlier search (or not
@@ -258,13 +305,15 @@ std::shared_ptr<const TSearch> TSearchPool::TImpl::Search(int size, int numbers,
         std::min(tuning.overtaken != 0 ? tuning.overtaken : 4 * std::uint64_t{threads} * lanes,
                  mostOvertaken);
     search->threads = threads;
+    std::vector<std::condition_variable *> wakes;
     {
         const std::lock_guard lock(mutex_);
         stats_.workers = workers;
         current_ = search;
         ++generation_;
+        WakeFrom(0, threads, wakes);
     }
-    wake_.notify_all();
+    Wake(wakes);
     Work(*search, false);
 
     // Work returns once it has seen `stop`, which the committer set under mutex_
