@@ -154,7 +154,10 @@ private:
     bool TakeChunks(TSearch &search, std::uint64_t &first);
     static bool Claim(TSearch &search, std::uint64_t chunk);
     static void Release(TSearch &search, std::uint64_t chunk);
+    static std::uint64_t WriteAside(TSearch &search, std::uint64_t first,
+                                    const TChunkWalk *walks);
     void Finish(TSearch &search, std::uint64_t first, TChunkWalk *walks, bool inPlace);
+    void CommitReady(TSearch &search, std::unique_lock<std::mutex> &lock);
 
     const TSearchPoolSetup setup_;
     std::mutex callMutex_;             // one search at a time
@@ -404,30 +407,33 @@ bool TSearchPool::TImpl::TakeChunks(TSearch &search, std::uint64_t &first)
     return !search.stop;
 }
 
-// Publishes the walks and commits what is ready in stream order. Walks made in a
-// buffer of the thread's own are first written into the slots of the chunks not yet
-// committed, where no other thread writes. A chunk that becomes ready while another
-// thread commits is left to that thread, which looks for the next ready chunk under
-// the same lock before it stops committing. The fall-behind rule counts walked
-// chunks waiting to be committed: once `overtaken` of them wait behind the next
-// chunk, that one is committed without its walk, by the committer walking the true
-// chain through it, since its thread is likely not running.
+// Writes walks made in a buffer of the thread's own into the slots of the chunks
+// that are not committed and that no other thread writes into: bit k of the result
+// for chunk first + k.
+std::uint64_t TSearchPool::TImpl::WriteAside(TSearch &search, std::uint64_t first,
+                                             const TChunkWalk *walks)
+{
+    std::uint64_t written = 0;
+    for (std::size_t k = 0; k < search.lanes.lanes; ++k) {
+        const std::uint64_t chunk = first + k;
+        if (!Claim(search, chunk))
+            continue;
+        search.slots[chunk % search.slots.size()] = walks[k];
+        written |= std::uint64_t{1} << k;
+    }
+    return written;
+}
+
+// Publishes the walks and commits what is ready in stream order. A chunk that
+// becomes ready while another thread commits is left to that thread, which looks for
+// the next ready chunk under the same lock before it stops committing.
 void TSearchPool::TImpl::Finish(TSearch &search, std::uint64_t first, TChunkWalk *walks,
                                 bool inPlace)
 {
     const std::size_t lanes = search.lanes.lanes;
     const std::size_t slotCount = search.slots.size();
     assert(lanes <= 64);
-    std::uint64_t written = inPlace ? ~std::uint64_t{0} : 0; // bit k: chunk first + k
-    if (!inPlace) {
-        for (std::size_t k = 0; k < lanes; ++k) {
-            const std::uint64_t chunk = first + k;
-            if (!Claim(search, chunk))
-                continue;
-            search.slots[chunk % slotCount] = walks[k];
-            written |= std::uint64_t{1} << k;
-        }
-    }
+    const std::uint64_t written = inPlace ? ~std::uint64_t{0} : WriteAside(search, first, walks);
     std::unique_lock lock(mutex_);
     for (std::size_t k = 0; k < lanes; ++k) {
         const std::uint64_t chunk = first + k;
@@ -439,14 +445,26 @@ void TSearchPool::TImpl::Finish(TSearch &search, std::uint64_t first, TChunkWalk
         search.ready[chunk % slotCount] = chunk;
         ++search.readyCount;
     }
-    if (search.found)
-        return;
-    if (search.committing)
+    if (search.found || search.committing)
         return;
     search.committing = true;
+    CommitReady(search, lock);
+    search.committing = false;
+    if (search.found) {
+        search.stop = true;
+        changed_.notify_all();
+    }
+}
+
+// The walked chunks from the next one on are committed in one go, outside the lock,
+// so that the threads that finish meanwhile need not wait for each. The fall-behind
+// rule counts walked chunks waiting to be committed: once `overtaken` of them wait
+// behind the next chunk, that one is committed without its walk, by the committer
+// walking the true chain through it, since its thread is likely not running.
+void TSearchPool::TImpl::CommitReady(TSearch &search, std::unique_lock<std::mutex> &lock)
+{
+    const std::size_t slotCount = search.slots.size();
     while (!search.found) {
-        // The walked chunks from the next one on are committed in one go, outside
-        // the lock, so that the threads that finish meanwhile need not wait for each.
         const std::uint64_t next = search.committed;
         std::uint64_t run = 0;
         while (run < slotCount && search.ready[(next + run) % slotCount] == next + run) {
@@ -456,7 +474,7 @@ void TSearchPool::TImpl::Finish(TSearch &search, std::uint64_t first, TChunkWalk
         search.readyCount -= run;
         if (run == 0) {
             if (search.readyCount < search.overtaken)
-                break;
+                return;
             search.stealing = next;
         }
         // The slots stay this committer's until `committed` moves past them: no
@@ -474,11 +492,6 @@ void TSearchPool::TImpl::Finish(TSearch &search, std::uint64_t first, TChunkWalk
         search.found = found;
         search.stealing = kNone;
         search.committed.fetch_add(done, std::memory_order_release);
-        changed_.notify_all();
-    }
-    search.committing = false;
-    if (search.found) {
-        search.stop = true;
         changed_.notify_all();
     }
 }
