@@ -44,10 +44,10 @@ struct TFillCase {
 // the short searches, longer where the end of a search matters less. The lanes
 // (README, Performance): AVX-512 and AVX2 pay from 5 x 5, N = 4 on one thread; on
 // 6 x 6, N = 4 on every core, where AVX-512's 32 lanes a thread walk 64 K draws each
-// (10 % faster than 128 K on 15 cores; 32 K held the commit up, 1.6 to 3 times as
-// long) and AVX2's 16 lanes 128 K; on 5 x 5, N = 4 and 6 x 6, N = 3 up to 8 workers
-// (2 to 3 times the plain walk's rate on 2 to 6 CPUs; on 15 the lanes took twice as
-// long as the plain walk).
+// (10 % faster than 128 K on 15 cores, and 7 % faster than 32 K, which holds the
+// commit up) and AVX2's 16 lanes 128 K; on 5 x 5, N = 4 and 6 x 6, N = 3 up to 8
+// workers (2 to 3 times the plain walk's rate on 2 to 6 CPUs when the lanes were
+// slower; on 15 CPUs the lanes' rate is half the plain walk's).
 inline constexpr unsigned kAnyWorkers = std::numeric_limits<unsigned>::max();
 
 inline constexpr std::array<TFillCase, 8> kFillCases{

@@ -81,7 +81,7 @@ template <class Isa, int Size, int Numbers> struct TKernel {
     // always a high half, and position p takes a half of the output whose state is
     // the lane's in `outputs` p / 2 gammas on (Isa::Draw mixes it). What changes at
     // every step is kept apart from what changes only where a lane stops, which is
-    // read from memory, so that the state of both groups fits the registers.
+    // read from memory, so that more of the state that changes stays in registers.
     struct TGroup {
         V at;       // the next draw
         V start;    // of the current attempt
@@ -118,8 +118,8 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         const V columnBit = Isa::ShiftLeft(one, column);
         const M free = AllValid ? Isa::TestZero(g.taken, columnBit)
                                 : Isa::TestZeroIn(valid, g.taken, columnBit);
-        // Shifts of 32 or more give 0 in every instruction set's variable shift; a
-        // lane that places a number has a shift of at most 8 * (N - 1).
+        // `shift` is at most 8 * (N - 1) here, since it is reset once it reaches
+        // 8 * N: the number's bit stays within the 32 bits for every case.
         const V bit = Isa::ShiftLeft(columnBit, g.shift);
 
         // A free column draws the row's next number, and places it unless the number
@@ -140,8 +140,8 @@ template <class Isa, int Size, int Numbers> struct TKernel {
         const M ends = Isa::And(full, g.failed);
         g.taken = Isa::ZeroWhere(full, g.taken);
         g.shift = Isa::ZeroWhere(full, g.shift);
-        // A clash and a place exclude each other, so a success never ends an attempt
-        // in the same draw.
+        // A row's end splits by `failed` into a done row and an attempt's end, so a
+        // success never ends an attempt in the same draw.
         const M success = Isa::EqualIn(rowDone, g.skip, Isa::Splat(0));
         g.skip = Isa::AddWhere(rowDone, g.skip, Isa::Splat(0U - Numbers));
         return {ends, success};
@@ -159,9 +159,9 @@ template <class Isa, int Size, int Numbers> struct TKernel {
     // So the ended attempts' lanes are set for the next attempt once a step, and
     // `start` after the step is where the attempt that ended in it was left: the
     // step counts, records and stops once. A lane that succeeded at the first draw
-    // takes the second, unread: that draw cannot end an attempt, since an
-    // attempt's first draw never clashes and N is at least 2, so `start` keeps the
-    // success's.
+    // takes the second, unread: its board is full, so that draw clashes, but it
+    // leaves `shift` at 8, below 8 * N as N is at least 2, so it neither ends an
+    // attempt nor succeeds, and `start` keeps the success's.
     TALLIMO_LANE_INLINE static TStops Step(TGroup &g, const TBounds &bounds, V laneIds,
                                            const TRandom &base, const std::uint64_t *firstDraw,
                                            std::uint32_t *&log)

@@ -57,7 +57,6 @@ struct TAvx512 {
     TALLIMO_LANE_INLINE static bool Bit(M m, int lane) { return ((m >> lane) & 1U) != 0; }
 
     TALLIMO_LANE_INLINE static M Equal(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b); }
-    TALLIMO_LANE_INLINE static M Less(V a, V b) { return _mm512_cmplt_epi32_mask(a, b); }
     TALLIMO_LANE_INLINE static M TestZero(V a, V b) { return _mm512_testn_epi32_mask(a, b); }
     // The comparisons of the lanes in m alone, in one instruction.
     TALLIMO_LANE_INLINE static M EqualIn(M m, V a, V b)

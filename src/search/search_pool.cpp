@@ -108,6 +108,9 @@ struct TSearch {
     std::uint64_t readyCount = 0;            // mutex: walked, not yet committed
     bool found = false;                      // mutex
     std::vector<std::uint64_t> ready;        // mutex: per slot, the chunk walked into it
+    // mutex: per slot, a chunk walked whose walk could not be written into it, which
+    // is committed without its walk as soon as it is next.
+    std::vector<std::uint64_t> lost;
     // Per slot, the chunk whose walk is being written into it, if any: the thread that
     // claimed it writes it outside the lock, and the committer reads it once `ready`.
     std::vector<std::atomic<std::uint64_t>> writers;
@@ -154,9 +157,9 @@ private:
     bool TakeChunks(TSearch &search, std::uint64_t &first);
     static bool Claim(TSearch &search, std::uint64_t chunk);
     static void Release(TSearch &search, std::uint64_t chunk);
-    static std::uint64_t WriteAside(TSearch &search, std::uint64_t first,
-                                    const TChunkWalk *walks);
-    void Finish(TSearch &search, std::uint64_t first, TChunkWalk *walks, bool inPlace);
+    std::uint64_t Write(TSearch &search, std::uint64_t first, const TChunkWalk *walks,
+                        bool poolThread);
+    void Finish(TSearch &search, std::uint64_t first, const TChunkWalk *walks, bool poolThread);
     void CommitReady(TSearch &search, std::unique_lock<std::mutex> &lock);
 
     const TSearchPoolSetup setup_;
@@ -283,9 +286,7 @@ std::shared_ptr<const TSearch> TSearchPool::TImpl::Search(int size, int numbers,
     const auto search =
         std::make_shared<TSearch>(size, numbers, random, ForWorkers(tuning, workers));
     const std::size_t lanes = search->lanes.lanes;
-    // Whole batches of lanes, so that a batch's slots follow each other.
-    const std::size_t perWorker = lanes * std::max<std::size_t>(2, kSlotsPerWorker / lanes);
-    const std::size_t slotCount = perWorker * std::size_t{workers};
+    const std::size_t slotCount = std::max(kSlotsPerWorker, 2 * lanes) * std::size_t{workers};
     {
         // A thread drops its search under the lock, so no thread holds a search
         // that only previous_ holds, nor takes it again.
@@ -297,6 +298,7 @@ std::shared_ptr<const TSearch> TSearchPool::TImpl::Search(int size, int numbers,
     // The walks the slots may hold still are overwritten before they are read.
     search->slots.resize(slotCount);
     search->ready.assign(slotCount, kNone);
+    search->lost.assign(slotCount, kNone);
     search->writers = std::vector<std::atomic<std::uint64_t>>(slotCount);
     for (std::atomic<std::uint64_t> &writer : search->writers)
         writer.store(kNone, std::memory_order_relaxed);
@@ -335,35 +337,20 @@ std::shared_ptr<const TSearch> TSearchPool::TImpl::Search(int size, int numbers,
 }
 
 // Takes chunks, a batch for the lanes at a time, until the answer is known. The
-// batch is walked into its slots, which follow each other, unless one is still being
-// written: by a thread so slow that its chunk was committed without its walk
-// meanwhile. Then it is walked into a buffer of the thread's own.
+// walks go to a buffer of the thread's own and from there into the slots, outside
+// the lock: a slow thread's chunk may be committed without its walk meanwhile, and
+// its slot handed on to a later chunk.
 void TSearchPool::TImpl::Work(TSearch &search, bool poolThread)
 {
-    const std::size_t lanes = search.lanes.lanes;
-    std::vector<TChunkWalk> own(lanes);
+    std::vector<TChunkWalk> walks(search.lanes.lanes);
     std::uint64_t first = 0;
     while (TakeChunks(search, first)) {
         if (poolThread && setup_.beforeChunks)
             setup_.beforeChunks();
-        std::size_t claimed = 0;
-        while (claimed < lanes && Claim(search, first + claimed))
-            ++claimed;
-        const bool inPlace = claimed == lanes;
-        if (!inPlace) {
-            for (std::size_t k = 0; k < claimed; ++k)
-                Release(search, first + k);
-        }
-        TChunkWalk *walks = inPlace ? &search.slots[first % search.slots.size()] : own.data();
         if (!search.lanes.walk(search.size, search.numbers, search.base, search.chunkDraws, first,
-                               lanes, walks, &search.stop)) {
-            if (inPlace) {
-                for (std::size_t k = 0; k < lanes; ++k)
-                    Release(search, first + k);
-            }
+                               walks.size(), walks.data(), &search.stop))
             return;
-        }
-        Finish(search, first, walks, inPlace);
+        Finish(search, first, walks.data(), poolThread);
     }
 }
 
@@ -407,43 +394,50 @@ bool TSearchPool::TImpl::TakeChunks(TSearch &search, std::uint64_t &first)
     return !search.stop;
 }
 
-// Writes walks made in a buffer of the thread's own into the slots of the chunks
-// that are not committed and that no other thread writes into: bit k of the result
-// for chunk first + k.
-std::uint64_t TSearchPool::TImpl::WriteAside(TSearch &search, std::uint64_t first,
-                                             const TChunkWalk *walks)
+// Writes the walks into the slots of the chunks that are not committed and that no
+// other thread writes into: bit k of the result for chunk first + k.
+std::uint64_t TSearchPool::TImpl::Write(TSearch &search, std::uint64_t first,
+                                        const TChunkWalk *walks, bool poolThread)
 {
     std::uint64_t written = 0;
     for (std::size_t k = 0; k < search.lanes.lanes; ++k) {
         const std::uint64_t chunk = first + k;
         if (!Claim(search, chunk))
             continue;
+        if (written == 0 && poolThread && setup_.beforeWrite)
+            setup_.beforeWrite();
         search.slots[chunk % search.slots.size()] = walks[k];
         written |= std::uint64_t{1} << k;
     }
     return written;
 }
 
-// Publishes the walks and commits what is ready in stream order. A chunk that
-// becomes ready while another thread commits is left to that thread, which looks for
-// the next ready chunk under the same lock before it stops committing.
-void TSearchPool::TImpl::Finish(TSearch &search, std::uint64_t first, TChunkWalk *walks,
-                                bool inPlace)
+// Publishes the walks and commits what is ready in stream order. A walk that could
+// not be written, since a thread paused while it wrote an earlier chunk's walk into
+// the same slot, is lost. A chunk that becomes ready while another thread commits is
+// left to that thread, which looks for the next ready chunk under the same lock
+// before it stops committing.
+void TSearchPool::TImpl::Finish(TSearch &search, std::uint64_t first, const TChunkWalk *walks,
+                                bool poolThread)
 {
     const std::size_t lanes = search.lanes.lanes;
     const std::size_t slotCount = search.slots.size();
     assert(lanes <= 64);
-    const std::uint64_t written = inPlace ? ~std::uint64_t{0} : WriteAside(search, first, walks);
+    const std::uint64_t written = Write(search, first, walks, poolThread);
     std::unique_lock lock(mutex_);
     for (std::size_t k = 0; k < lanes; ++k) {
         const std::uint64_t chunk = first + k;
-        if (((written >> k) & 1U) == 0)
-            continue;
-        Release(search, chunk);
+        const bool wrote = ((written >> k) & 1U) != 0;
+        if (wrote)
+            Release(search, chunk);
         if (search.found || chunk < search.committed || chunk == search.stealing)
             continue; // a search that has ended, or committed without this walk
-        search.ready[chunk % slotCount] = chunk;
-        ++search.readyCount;
+        if (wrote) {
+            search.ready[chunk % slotCount] = chunk;
+            ++search.readyCount;
+        } else {
+            search.lost[chunk % slotCount] = chunk;
+        }
     }
     if (search.found || search.committing)
         return;
@@ -460,7 +454,8 @@ void TSearchPool::TImpl::Finish(TSearch &search, std::uint64_t first, TChunkWalk
 // so that the threads that finish meanwhile need not wait for each. The fall-behind
 // rule counts walked chunks waiting to be committed: once `overtaken` of them wait
 // behind the next chunk, that one is committed without its walk, by the committer
-// walking the true chain through it, since its thread is likely not running.
+// walking the true chain through it, since its thread is likely not running. A lost
+// walk's chunk is committed so at once.
 void TSearchPool::TImpl::CommitReady(TSearch &search, std::unique_lock<std::mutex> &lock)
 {
     const std::size_t slotCount = search.slots.size();
@@ -473,8 +468,9 @@ void TSearchPool::TImpl::CommitReady(TSearch &search, std::unique_lock<std::mute
         }
         search.readyCount -= run;
         if (run == 0) {
-            if (search.readyCount < search.overtaken)
+            if (search.lost[next % slotCount] != next && search.readyCount < search.overtaken)
                 return;
+            search.lost[next % slotCount] = kNone;
             search.stealing = next;
         }
         // The slots stay this committer's until `committed` moves past them: no

@@ -55,9 +55,9 @@ using TThreadStart = std::function<bool(std::thread &thread, std::function<void(
 
 bool StartThread(std::thread &thread, std::function<void()> run);
 
-// Called by a pool thread before each batch of chunks it walks: empty in the game.
-// Tests hold a thread there, as a debugger or a starved machine would, or count the
-// threads that really walked.
+// Called by a pool thread before each batch of chunks it walks, or once it holds a
+// slot to write a batch's walks into: empty in the game. Tests hold a thread there,
+// as a debugger or a starved machine would, or count the threads that really walked.
 using TChunkHook = std::function<void()>;
 
 // Whoever builds the pool says how many CPUs it may use: the search asks nothing of
@@ -72,6 +72,7 @@ struct TSearchPoolSetup {
     TCpuCount cpus;
     TThreadStart startThread = StartThread;
     TChunkHook beforeChunks;
+    TChunkHook beforeWrite; // on a pool thread, before it writes a batch's walks
 };
 
 // What the searches of one pool did, counted by the committers.

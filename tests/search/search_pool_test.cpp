@@ -345,13 +345,14 @@ struct ParkCase {
     const char *name;
     unsigned cpus;
     std::uint64_t overtaken;
+    bool whileWriting = false; // else before the walk: holding the slot it writes into
 };
 
 class SearchPoolParked : public testing::TestWithParam<ParkCase> {};
 
-// Puzzles until a thread is parked inside a chunk, then more while it stays parked:
-// each completes with the single-thread result, the one it was parked in and the
-// ones after it. Waiting for it would hang, so they run apart and are given a
+// Puzzles until a thread is parked inside a chunk, or while it writes a walk into a
+// slot that later chunks share, then more while it stays parked: each completes
+// with the single-thread result, the one it was parked in and the ones after it. Waiting for it would hang, so they run apart and are given a
 // minute; the thread is released in any case, for the pool to end.
 TEST_P(SearchPoolParked, DelaysNoNew)
 {
@@ -359,7 +360,7 @@ TEST_P(SearchPoolParked, DelaysNoNew)
     TParking parking;
     TSearchPoolSetup setup;
     setup.cpus = [&] { return t.cpus; };
-    setup.beforeChunks = [&] { parking.Park(); };
+    (t.whileWriting ? setup.beforeWrite : setup.beforeChunks) = [&] { parking.Park(); };
     TSearchPool pool(setup);
     const TSearchTuning tuning{64, t.overtaken};
 
@@ -387,7 +388,8 @@ INSTANTIATE_TEST_SUITE_P(InsideAChunk, SearchPoolParked,
                          testing::Values(ParkCase{"OneThread", 2, 0},
                                          ParkCase{"ThreeThreads", 4, 0},
                                          ParkCase{"OvertakenBeyondTheSlots", 4,
-                                                  std::numeric_limits<std::uint64_t>::max()}),
+                                                  std::numeric_limits<std::uint64_t>::max()},
+                                         ParkCase{"WhileWriting", 3, 0, true}),
                          [](const testing::TestParamInfo<ParkCase> &info) {
                              return std::string(info.param.name);
                          });
