@@ -32,8 +32,9 @@ struct TSearchTuning {
     std::uint64_t chunkDraws; // of the stream per chunk; at least 1
     // Chunks walked and waiting behind one still being walked, after which the
     // committer walks that one itself: its thread has likely been paused. 0 for four
-    // batches of lanes per thread of the search; kept below the chunks a search holds at once, or
-    // the search would wait for a paused thread after all.
+    // batches of lanes per thread of the search. Kept to the slots a search holds
+    // beside one batch per thread, or the search would wait for a paused thread after
+    // all.
     std::uint64_t overtaken = 0;
     // Each thread walks a batch of chunks in the lanes of the kernel chosen for this
     // CPU (lane_walk.h), or else one chunk at a time.
