@@ -345,15 +345,16 @@ struct ParkCase {
     const char *name;
     unsigned cpus;
     std::uint64_t overtaken;
-    bool whileWriting = false; // else before the walk: holding the slot it writes into
+    bool whileWriting = false; // parked while it writes a walk into a slot, else before a walk
 };
 
 class SearchPoolParked : public testing::TestWithParam<ParkCase> {};
 
 // Puzzles until a thread is parked inside a chunk, or while it writes a walk into a
 // slot that later chunks share, then more while it stays parked: each completes
-// with the single-thread result, the one it was parked in and the ones after it. Waiting for it would hang, so they run apart and are given a
-// minute; the thread is released in any case, for the pool to end.
+// with the single-thread result, the one it was parked in and the ones after it.
+// Waiting for it would hang, so they run apart and are given a minute; the thread is
+// released in any case, for the pool to end.
 TEST_P(SearchPoolParked, DelaysNoNew)
 {
     const ParkCase &t = GetParam();
