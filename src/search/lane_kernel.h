@@ -225,10 +225,11 @@ template <class Isa, int Size, int Numbers> struct TKernel {
     // The lanes in `stops`: at their chunk's end they go on past it for
     // kOverlapDraws, recording every start; at a success, or once past that, they
     // are done and their `end` becomes the largest position.
-    [[gnu::noinline]] TALLIMO_LANE_TARGET static void
-    Stopped(const TGroup g, TBounds &bounds, TStops stops, int group,
-            const std::uint64_t *firstDraw, std::array<TPhase, kLanes> &phase, int &left,
-            TChunkWalk *walks)
+    [[gnu::noinline]] TALLIMO_LANE_TARGET static void Stopped(const TGroup g, TBounds &bounds,
+                                                              TStops stops, int group,
+                                                              const std::uint64_t *firstDraw,
+                                                              std::array<TPhase, kLanes> &phase,
+                                                              int &left, TChunkWalk *walks)
     {
         for (int w = 0; w < kWidth; ++w) {
             const int lane = group * kWidth + w;
@@ -344,9 +345,8 @@ template <class Isa, int Size, int Numbers> struct TKernel {
             for (int g = 0; g < kGroups; ++g) {
                 const auto group = static_cast<std::size_t>(g);
                 const V laneIds = Isa::Add(Isa::LaneIndex(), Isa::Splat(g * kWidth));
-                const TStops stops =
-                    Step(lanes[group], bounds[group], laneIds, base, firstDraw.data() + g * kWidth,
-                         logEnd);
+                const TStops stops = Step(lanes[group], bounds[group], laneIds, base,
+                                          firstDraw.data() + g * kWidth, logEnd);
                 if (Isa::Any(stops.stops)) [[unlikely]] {
                     Stopped(lanes[group], bounds[group], stops, g, firstDraw.data(), phase, left,
                             walks);

@@ -182,8 +182,8 @@ private:
     // mutex_: the search before, whose slots the next one takes over once no thread
     // holds it: filling them anew took a fifth of a 6 x 6, N = 3 New.
     std::shared_ptr<TSearch> previous_;
-    std::uint64_t generation_ = 0;     // mutex_: counts searches
-    TSearchStats stats_;               // mutex_
+    std::uint64_t generation_ = 0; // mutex_: counts searches
+    TSearchStats stats_;           // mutex_
 };
 
 TSearchPool::TImpl::~TImpl()
