@@ -30,6 +30,7 @@ void TGameControl::Run(TCommand command)
     switch (command) {
     case TCommand::New: {
         std::optional<TNewFill> fill = StartNew();
+        assert(fill); // not blocked, as checked above
         pool->Fill(fill->aPuzzle, fill->numbers, fill->size, fill->random);
         return FinishNew(*fill);
     }
